@@ -1,0 +1,39 @@
+// A fixed ring of 32768 elements. Consumed elements stay readable behind the
+// read index until they are overwritten, so the resampler and the filter's
+// upsampler can look back through readAt with negative offsets. Empty when
+// both indices are equal: it holds at most 32767 unread elements, and nothing
+// guards against pushing more.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+template <typename Element> struct RingBuffer {
+    static constexpr int32_t kCapacity = 32768;
+
+    std::unique_ptr<Element[]> buffer{new Element[kCapacity]()};
+    int32_t capacity = kCapacity;
+    int32_t writeIndex = 0;
+    int32_t readIndex = 0;
+
+    int32_t available() const {
+        return writeIndex >= readIndex ? writeIndex - readIndex : capacity - readIndex + writeIndex;
+    }
+
+    const Element& readAt(int32_t offset) const {
+        int32_t position = readIndex + offset;
+        while (position < 0) position += capacity;
+        return buffer[position % capacity];
+    }
+
+    void push(const Element& element) {
+        buffer[writeIndex] = element;
+        if (++writeIndex == capacity) writeIndex = 0;
+    }
+
+    Element pop() {
+        Element element = buffer[readIndex];
+        if (++readIndex == capacity) readIndex = 0;
+        return element;
+    }
+};
