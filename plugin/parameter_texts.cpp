@@ -154,7 +154,7 @@ constexpr const char* kMwPgmShaping[] = {
     "Osc 1 Amt", "Osc 2 Amt", "Osc 3 Amt", "Noise Amt", "Cutoff",   "Spacing",
     "Resonance", "KB Amt",    "Filt Att",  "Filt Dec",  "Filt Sus", "Filt Rel",
     "Filt Amt",  "Vol Att",   "Vol Dec",   "Vol Sus",   "Vol Rel",  "Master Vol"};
-// The On bus shapes by the mod wheel bus where the mod wheel bus shapes by it.
+// Differs from the mod wheel list in items 8 and 9 only.
 constexpr const char* kOnPgmShaping[] = {
     "Off",       "Constant",  "PW",        "MW",        "Note",     "LFO Rate",
     "Glide",     "MW Amt",    "MW Bus",    "On Amt",    "1 Octave", "1 Wave",
