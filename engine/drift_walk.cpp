@@ -1,5 +1,7 @@
 #include "engine/drift_walk.h"
 
+#include "engine/random_generator.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,10 +9,9 @@ namespace {
 constexpr double kEngineRate = 44100.0;
 
 // Advances a walker's generator and answers -1, 0 or +1.
-double randomStep(int32_t& seed) {
-    seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1103515245u - 740563387u);
-    const float unipolar = static_cast<float>(seed) * 0.5f * 4.656613e-10f + 0.5f;
-    const double scaled = static_cast<double>(unipolar) * 1000.0;
+double walkStep(int32_t& seed) {
+    seed = randomStep(seed);
+    const double scaled = static_cast<double>(randomUnipolar(seed)) * 1000.0;
     return static_cast<double>(static_cast<int32_t>(scaled) % 3 - 1);
 }
 
@@ -19,7 +20,7 @@ double walk(double& counter, double value, int32_t& seed, double rateHz, double 
     const double period = kEngineRate / rateHz;
     if (counter > period) {
         counter -= period;
-        value += randomStep(seed);
+        value += walkStep(seed);
     }
     counter += 1.0;
     return std::clamp(value, -limit, limit);
