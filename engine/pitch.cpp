@@ -49,10 +49,9 @@ void SynthEngine::updatePitch() {
     const double b3 = p.three_kb_control == 1 ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
 
     const double bend = (p.pitch_range + 1) * (p.pitch_bend_smoothed - 0.5) * 2.0;
-    const double common = p.fine_tune_semitones + bend;
-    double p1 = (p.osc1_octave - 3) * 12.0 + b1 + common;
-    double p2 = (p.osc2_octave - 3) * 12.0 + b2 + common;
-    double p3 = (p.osc3_octave - 3) * 12.0 + b3 + common;
+    double p1 = (p.osc1_octave - 3) * 12.0 + b1 + p.fine_tune_semitones + bend;
+    double p2 = (p.osc2_octave - 3) * 12.0 + b2 + p.fine_tune_semitones + bend;
+    double p3 = (p.osc3_octave - 3) * 12.0 + b3 + p.fine_tune_semitones + bend;
     if (p.three_frequency == 1) p3 -= 72.0; // "Lo": six octaves down
 
     double x = frequencyOffset(p.osc2_freq_sensitivity, p.osc2_freq_normal_semitones,
