@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kEngineRate = 44100.0;
 
-// The synced divisions as operations on b (b: four per beat gives one
-// cycle per beat), indexed by `lfo_rate_synced`; the rates rise with the index.
+// The synced divisions as operations on b, a quarter of the beat rate (so a
+// factor of 4 is one cycle per beat); the rates rise with the index.
 double syncedRate(double b, int32_t division) {
     switch (division) {
     case 0:
