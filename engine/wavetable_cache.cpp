@@ -146,10 +146,11 @@ void WavetableCache::advance(EngineFrame& phase, const EngineFrame& increment,
         float& smoothed = smoothedIncrement.lane[lane];
         smoothed = incrementWeightOld.lane[lane] * smoothed +
                    incrementWeightNew.lane[lane] * increment.lane[lane];
-        const float moved = phase.lane[lane] + (smoothed + modulation.lane[lane]) + 16.0f;
-        float wrapped = moved - std::trunc(moved); // 0..1 for any step down to -16
-        // A wilder step (or a non-finite one) must still never read outside the table.
-        if (wrapped < 0.0f) wrapped += 1.0f;
+        const float moved = phase.lane[lane] + (smoothed + modulation.lane[lane]);
+        // Wrap into 0..1 keeping the phase's full precision: wrapping through
+        // phase + 16 would round every step to 2^-19 of a cycle, several
+        // cents flat or sharp at low frequencies. Non-finite steps land on 0.
+        float wrapped = moved - std::floor(moved);
         if (!(wrapped < 1.0f)) wrapped = 0.0f;
         phase.lane[lane] = wrapped;
     }
