@@ -1,7 +1,12 @@
 #include "engine/wavetable_cache.h"
 
+#include "engine/wave_frames.h"
+
 #include <algorithm>
 #include <cmath>
+
+static_assert(kWaveFrameCount == WavetableCache::kFrames &&
+              kWaveFrameLength == WavetableCache::kCycle);
 
 void shapeSyncRead(float* cycle, float x) {
     constexpr int32_t n = WavetableCache::kCycle;
@@ -26,7 +31,7 @@ WavetableCache::WavetableCache(ParameterBlock*, DisplayBlock*) {
     for (int32_t o = 0; o < kOscillators; ++o) {
         slots[o].reset(new WavetableSlot[kSlots]());
         currentTable[o] = previousTable[o] = scratchTable[o].data();
-        source[o] = nullptr;
+        source[o] = &waveFrames[0][0];
     }
 }
 

@@ -43,7 +43,7 @@ struct WavetableCache {
     static constexpr int32_t kSlots = 1024;
     static constexpr int32_t kCycle = 2048;
     static constexpr int32_t kBins = kCycle / 2 + 1;
-    static constexpr int32_t kFrames = 256;
+    static constexpr int32_t kFrames = 256; // frames of the source table
     static constexpr int32_t kMaxHarmonics = 1023;
 
     using Table = std::array<float, kCycle + 1>;
@@ -96,7 +96,7 @@ struct WavetableCache {
     EngineFrame incrementWeightNew{{0.2f, 0.2f, 0.2f, 0.2f}};
     EngineFrame incrementWeightOld{{0.8f, 0.8f, 0.8f, 0.8f}};
     // Where each oscillator's source cycles come from: 256 frames of 2048
-    // samples, frame-major.
+    // samples, frame-major; waveFrames unless a test gives another table.
     const float* source[kOscillators];
 
 private:

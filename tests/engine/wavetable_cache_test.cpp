@@ -1,5 +1,7 @@
 #include "engine/wavetable_cache.h"
 
+#include "engine/wave_frames.h"
+
 #include "stand_in_frames.h"
 
 #include <gtest/gtest.h>
@@ -336,5 +338,34 @@ TEST_F(WavetableCacheTest, ReadersInterpolateAndAdvance) {
     for (float p : phase.lane) {
         EXPECT_GE(p, 0.0f);
         EXPECT_LT(p, 1.0f);
+    }
+}
+
+// The built-in frames through the cache: every table repeats sample 0 at
+// 2048, has zero mean, keeps exactly the harmonics below its count and carries
+// nothing at or above the Nyquist bin of the pitch it was built for.
+TEST(WavetableCacheBuiltIn, EveryFrameBandLimited) {
+    ParameterBlock params;
+    DisplayBlock display;
+    auto cache = std::make_unique<WavetableCache>(&params, &display);
+    ASSERT_EQ(cache->source[0], &waveFrames[0][0]);
+    const float increments[] = {110.0f / 44100.0f, 3000.0f / 44100.0f, 12000.0f / 44100.0f};
+    for (int frame = 0; frame < 256; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<double> source = harmonicAmplitudes(waveFrames[frame]);
+        for (int i = 0; i < 3; ++i) {
+            const int n = WavetableCache::harmonicsFor(increments[i]);
+            bool rebuilt = false;
+            const float* table = cache->acquire(i, n, frame, WaveShape::None, 0, rebuilt);
+            ASSERT_TRUE(rebuilt);
+            ASSERT_EQ(table[kCycle], table[0]);
+            ASSERT_NEAR(std::accumulate(table, table + kCycle, 0.0) / kCycle, 0.0, 1e-7);
+            const std::vector<double> kept = harmonicAmplitudes(table);
+            for (int h = 1; h <= n; ++h)
+                ASSERT_NEAR(kept[h], source[h], 1e-5) << h;
+            for (int h = n + 1; h <= 1024; ++h)
+                ASSERT_LT(kept[h], 1e-6) << h;
+            ASSERT_LE(n * double(increments[i]), 0.5);
+        }
     }
 }
