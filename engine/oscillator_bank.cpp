@@ -1,5 +1,7 @@
 #include "engine/oscillator_bank.h"
 
+#include "engine/random_generator.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,19 +10,15 @@ constexpr float kEngineRate = 44100.0f;
 constexpr float kSyncThreshold = 8.0f / 44100.0f; // a master below 8 Hz does not sync
 constexpr float kFmCeiling = 20000.0f / 44100.0f; // how far FM may push the master up
 
-// The engine's linear congruential generator, unipolar (0..1).
-float nextUnipolar(int32_t& state) {
-    state = static_cast<int32_t>(static_cast<uint32_t>(state) * 1103515245u - 740563387u);
-    return static_cast<float>(state) * 0.5f * 4.656613e-10f + 0.5f; // 2^-31
-}
-
 } // namespace
 
 OscillatorBank::OscillatorBank(WavetableCache* cache, ParameterBlock* params, DisplayBlock*)
     : cache(cache), params(params) {
     buildOversamplingFir(fir);
-    for (int i = 0; i < 3; ++i)
-        phase.lane[i] = nextUnipolar(seed);
+    for (int i = 0; i < 3; ++i) {
+        seed = randomStep(seed);
+        phase.lane[i] = randomUnipolar(seed);
+    }
 }
 
 void OscillatorBank::refreshTables() {
