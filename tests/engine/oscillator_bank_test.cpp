@@ -177,6 +177,19 @@ TEST(OscillatorBank, HardSyncRepeatsWithTheMaster) {
     }
 }
 
+// Below a ratio of 1/511.75 the synced amount rounds to 0: a constant read,
+// which the DC removal turns into silence.
+TEST(OscillatorBank, SyncedSlaveFarBelowTheMasterIsSilent) {
+    Bank b;
+    b.params.one_two_sync = 1;
+    b.set(0, 8000.0f, kSilentWave);
+    b.set(1, 10.0f, kSineWave);
+    const auto out = b.render(1000, 1);
+    EXPECT_EQ(b.cache->slots[1][b.cache->lastHit[1]].shapeAmount, 0);
+    for (size_t n = 64; n < out.size(); ++n)
+        ASSERT_NEAR(out[n], 0.0f, 1e-6f) << n;
+}
+
 // Under FM the increments are quartered and four sub-steps run per frame, so
 // the pitch and the level of oscillator 1 stay; the harmonic count rises.
 TEST(OscillatorBank, FmKeepsPitchAndLevel) {
