@@ -110,11 +110,13 @@ TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSamp
 TEST(ControlStep, MixerOutputIsScaledAndPanCentred) {
     EngineHarness h;
     SynthEngine& e = *h.engine;
+    h.params.osc1_on = 0;
+    h.params.filter_circuit = 2; // "Bypass"
     h.params.noise_on = 1;
     h.params.noise_circuit = 1;
     h.noteOn(60);
     h.render(64);
-    // With the filter and oscillators silent, the frame is the scaled noise.
+    // Unfiltered, the frame is the mixer's output under the envelope and gain.
     const int32_t i = 50;
     const double expected = e.mixerSamples[i] * e.volumeEnvelopeSamples[i] * e.gainSamples[i];
     EXPECT_EQ(h.left[i], static_cast<float>(expected));

@@ -106,17 +106,63 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     EXPECT_EQ(h.engine->lfoPhase, 0.3);
     EXPECT_EQ(h.engine->glidePitch, glide);
 
+    const RingBuffer<double>& filterInput = h.engine->lowPass[1]->inputRing;
+    EXPECT_EQ(filterInput.writeIndex, 0);
+
     // A note sounds; after its release the voice falls silent again and stops.
     h.noteOn(60);
     h.noteOff(60, 500);
     h.render(3000);
     EXPECT_NE(h.left[3000 + 100], 0.0f);
     const int32_t seed = h.engine->noiseSeed;
+    const int32_t filterPosition = filterInput.writeIndex;
     EXPECT_NE(seed, 0);
+    EXPECT_NE(filterPosition, 0);
     const size_t end = h.left.size();
     h.render(3000);
     EXPECT_EQ(h.engine->noiseSeed, seed);
+    EXPECT_EQ(filterInput.writeIndex, filterPosition);
     EXPECT_TRUE(std::all_of(h.left.begin() + end, h.left.end(), [](float x) { return x == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(h.right.begin() + end, h.right.end(), [](float x) { return x == 0.0f; }));
+}
+
+// Engine samples rendered by the last call, from the 1..1024 counter.
+int32_t samplesRendered(const SynthEngine& e, int32_t counterBefore) {
+    return (e.sampleCounter - counterBefore + 1024) % 1024;
+}
+
+TEST(SynthEngine, AtAHigherHostRateACallRendersFewerEngineSamples) {
+    EngineHarness h(48000);
+    h.params.noise_on = 1;
+    h.noteOn(60);
+    int32_t total = 0;
+    for (int32_t call = 0; call < 100; ++call) {
+        const int32_t before = h.engine->sampleCounter;
+        h.render(480);
+        const int32_t rendered = samplesRendered(*h.engine, before);
+        EXPECT_NEAR(rendered, 441, 2) << call;
+        total += rendered;
+    }
+    // Over many calls the engine keeps in step with the host.
+    EXPECT_NEAR(total, 44100, 8);
+    EXPECT_LE(h.engine->outputRing->available(), 2);
+}
+
+TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
+    EngineHarness h(96000);
+    h.params.noise_on = 1;
+    h.render(512);
+    const int32_t before = h.engine->sampleCounter;
+    h.noteOn(60, 400);
+    h.render(512);
+    ASSERT_LT(samplesRendered(*h.engine, before), 400);
+    EXPECT_TRUE(h.engine->noteListHead->held); // applied after the block
+    EXPECT_EQ(h.display.gateLed, 10);
+    EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
+    h.render(512);
+    EXPECT_TRUE(
+        std::any_of(h.left.begin() + 1024, h.left.end(), [](float x) { return x != 0.0f; }));
 }
 
 // Calls beyond one render's limits give the same stream as many small calls.
