@@ -57,6 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
                             0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Mixer, UnheardSyncAndFmSourcesAreStillComputed) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_on = 0;
+    h.params.osc2_on = 1;
+    h.params.one_two_sync = 1;
+    h.params.three_one_fm = 1;
+    h.params.osc2_mix_smoothed = 1.0f;
+    e.osc2Ready = true;
+    e.osc2Output = 0.5;
+    const double m = e.mix();
+    EXPECT_TRUE(e.osc1Ready);
+    EXPECT_TRUE(e.osc3Ready);
+    EXPECT_TRUE(e.bankFrameReady);
+    EXPECT_EQ(m, 0.5 * 0.7); // only oscillator 2 is heard
+}
+
 TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
     EngineHarness h;
     SynthEngine& e = *h.engine;
