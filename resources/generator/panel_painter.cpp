@@ -142,7 +142,7 @@ struct KnobGeometry {
 };
 
 KnobGeometry knobGeometry(const ControlArt& c) {
-    if (c.kind == Kind::Rotary) return {c.w / 2.0, 35.0, 14.5};
+    if (c.kind == Kind::Rotary) return {c.w / 2.0, 36.0, 13.5};
     if (c.w == 70) return {35.0, 29.5, 18.5};
     return {40.0, 35.0, 21.5};
 }
@@ -428,11 +428,11 @@ void drawControlSurround(cairo_t* cr, const ControlArt& c) {
         const KnobGeometry g = knobGeometry(c);
         for (int i = 0; i < c.frames; ++i) {
             const double a = rotaryAngle(i, c.frames);
-            const double r = g.radius + 3.6;
+            const double r = g.radius + 3.4;
             cairo_arc(cr, g.cx + std::cos(a) * r, g.cy + std::sin(a) * r, 1.1, 0, 2 * pi);
             setColour(cr, cream);
             cairo_fill(cr);
-            pointedLabel(cr, c.positions[i], g.cx, g.cy, g.radius + 7.0, a, 6.5, cream);
+            pointedLabel(cr, c.positions[i], g.cx, g.cy, g.radius + 8.0, a, 7.3, cream);
         }
         roundShadow(cr, g.cx, g.cy, g.radius);
         drawText(cr, c.label, g.cx, 76.0, labelSize, Align::Centre, cream, 0.6);
