@@ -10,6 +10,10 @@
 // have been started. User-interface thread.
 HBITMAP loadPngResourceBitmap(HMODULE module, HRSRC resource, int width, int height);
 
+// The same for a resource of the plug-in's own module, `moduleInstance`.
+// User-interface thread.
+HBITMAP loadPngResourceBitmap(HRSRC resource, int width, int height);
+
 // Alpha-blends frame `frame` (w x h, rows frame*h to frame*h + h - 1) of `strip`
 // onto `target` at (x, y). A null strip or a frame outside it draws nothing.
 // User-interface thread.

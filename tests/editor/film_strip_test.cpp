@@ -8,7 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+// The plug-in's module handle, which the plug-in's DllMain stores; here the
+// tests point it at the plug-in DLL loaded as a data file.
+HINSTANCE moduleInstance = nullptr;
 
 namespace {
 
@@ -293,6 +298,40 @@ TEST_F(FilmStrip, TransparentAreasKeepTheBackgroundAndEdgesBlendPremultiplied) {
     EXPECT_GT(alphaOf(glow), 10u);
     EXPECT_NEAR(channel(glow, 16), alphaOf(glow), 4);
     DeleteObject(led);
+}
+
+// The plug-in DLL carries the same 63 images: the loader's own-module form
+// finds and decodes every one at its drawn size, and nothing under 64.
+TEST_F(FilmStrip, EveryImageLoadsFromThePluginDllThroughItsModuleHandle) {
+    std::string path = CORVEL_PLUGIN_DLL;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path; // Wine's drive of the Unix root
+    HMODULE dll = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(dll, nullptr) << path;
+    moduleInstance = dll;
+    unsigned long long imageBytes = 0;
+    for (const LoadedSize& s : loadedSizes) {
+        SCOPED_TRACE(s.id);
+        char name[16];
+        std::snprintf(name, sizeof name, "#%d", s.id);
+        HRSRC resource = FindResourceA(dll, name, "PNG");
+        ASSERT_NE(resource, nullptr);
+        imageBytes += SizeofResource(dll, resource);
+        HBITMAP bitmap = loadPngResourceBitmap(resource, s.width, s.height);
+        ASSERT_NE(bitmap, nullptr);
+        BITMAP info{};
+        ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), int(sizeof info));
+        EXPECT_EQ(info.bmWidth, s.width);
+        EXPECT_EQ(info.bmHeight, s.height);
+        DeleteObject(bitmap);
+    }
+    EXPECT_EQ(FindResourceA(dll, "#64", "PNG"), nullptr);
+    EXPECT_EQ(FindResourceExA(dll, "PNG", "#1", MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)),
+              FindResourceA(dll, "#1", "PNG"))
+        << "the images are US English resources";
+    // The artwork may add a few megabytes to the library, no more.
+    EXPECT_LT(imageBytes, 4ull << 20);
+    moduleInstance = nullptr;
+    FreeLibrary(dll);
 }
 
 } // namespace
