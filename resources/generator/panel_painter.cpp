@@ -171,7 +171,7 @@ void wheel(cairo_t* cr, double w, double h, int frame, int frames) {
     cairo_pattern_t* body = cairo_pattern_create_linear(0, y0, 0, y1);
     addStop(body, 0.0, hex(0x0e0c0b));
     addStop(body, 0.3, hex(0x3b342f));
-    addStop(body, 0.5, hex(0x4a423c));
+    addStop(body, 0.5, hex(0x544b44));
     addStop(body, 0.7, hex(0x2f2926));
     addStop(body, 1.0, hex(0x0c0a09));
     cairo_set_source(cr, body);
@@ -198,7 +198,7 @@ void wheel(cairo_t* cr, double w, double h, int frame, int frames) {
         const double facing = std::cos(a);
         line(cr, x0 + 1, y, x1 - 1, y, 0.5 + 1.3 * facing, Colour{0, 0, 0, 0.75});
         line(cr, x0 + 1, y + 0.6 + 0.9 * facing, x1 - 1, y + 0.6 + 0.9 * facing, 0.4 + 0.5 * facing,
-             Colour{1, 0.93, 0.85, 0.10 * facing});
+             Colour{1, 0.93, 0.85, 0.17 * facing});
     }
     if (std::fabs(turn) < radians(84)) {
         const double y = cy - ry * std::sin(turn);
