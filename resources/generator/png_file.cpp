@@ -49,6 +49,15 @@ bool writePng(cairo_surface_t* surface, const std::string& path) {
     png_set_filter(png, 0, PNG_ALL_FILTERS);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // A banner inside every file: it is generated, and where from.
+    char key[] = "Comment";
+    char note[] = "Drawn by resources/generator; regenerate with the regenerate_artwork target "
+                  "(resources/README.md). Do not edit.";
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = key;
+    text.text = note;
+    png_set_text(png, info, &text, 1);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
         png_write_row(png, rgba.data() + static_cast<size_t>(y) * width * 4);
