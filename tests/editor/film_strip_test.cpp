@@ -144,6 +144,10 @@ TEST_F(FilmStrip, MissingOrUndecodableResourcesAndImpossibleSizesGiveNull) {
     HRSRC notAPicture = find(900);
     ASSERT_NE(notAPicture, nullptr);
     EXPECT_EQ(loadPngResourceBitmap(module(), notAPicture, 80, 80), nullptr);
+    HRSRC empty = find(901);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(SizeofResource(module(), empty), 0u);
+    EXPECT_EQ(loadPngResourceBitmap(module(), empty, 80, 80), nullptr);
     EXPECT_EQ(load(6, 0, 0), nullptr);
     EXPECT_EQ(load(6, -5, 24), nullptr);
 }
