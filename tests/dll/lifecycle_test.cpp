@@ -46,6 +46,9 @@ TEST(Lifecycle, ConstructionAnnouncesTheFirstProgramAsAutomation) {
         EXPECT_EQ(automations[index].effect, effect);
         EXPECT_EQ(automations[index].opt, host.getParameter(index)) << index;
     }
+    // The bend wheel rests in its middle, and the first program is current.
+    EXPECT_EQ(host.getParameter(1), 0.5f);
+    EXPECT_EQ(host.dispatch(effGetProgram), 0);
 }
 
 TEST(Lifecycle, SeveralInstancesLiveAndCloseIndependently) {
