@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -29,6 +31,16 @@ TEST(Lifecycle, EntryWithoutCallbackGivesNoInstance) {
     PluginHost host;
     ASSERT_TRUE(host.load()) << host.error();
     EXPECT_EQ(host.entry()(nullptr), nullptr);
+}
+
+// Older hosts look for "main": the same entry under a second name.
+TEST(Lifecycle, EntryIsExportedAlsoAsMain) {
+    PluginHost host;
+    ASSERT_TRUE(host.load()) << host.error();
+    const HMODULE library = static_cast<HMODULE>(host.library());
+    const FARPROC main = GetProcAddress(library, "main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(main), reinterpret_cast<void*>(host.entry()));
 }
 
 // The instance tells the host about every setting of its first program while
