@@ -2,6 +2,7 @@
 """Fits the shape parameters of tools/wave_frames.py to the reference frames.
 
     python3 tools/fit_wave_frames.py            fit, rewrite the FITTED block, report
+    python3 tools/fit_wave_frames.py sweep      refit only the knots between reference frames
     python3 tools/fit_wave_frames.py 87 255     refit only these reference frames
     python3 tools/fit_wave_frames.py --report   only report the current deviations
 
@@ -45,10 +46,10 @@ RAMP_FREE = [("rise", 0.5, 0.998), ("bend_up", -6.0, 8.0), ("bend_down", -1.0, 8
              ("level", 0.1, 0.6), ("blend", 0.0, 0.9), ("soft", 1.5, 80.0)]
 PULSE_FREE = [("height", 0.05, 1.0), ("ramp", 0.0, 1.5), ("log_tau", -1.0, 2.0),
               ("soft", 2.0, 6.0), ("duty", 0.0, 1.0)]
-# Narrower bounds where the sweep asks for it: a sawtooth with a sharp fall at
-# frame 86, a droop that grows steadily (the time constant at frame 128 is set
-# by a tenth of the level lost across 24 % of the cycle: log(0.24 / -ln 0.9)).
-BOUNDS = {(86, "rise"): (0.97, 0.998), (112, "log_tau"): (0.823, 2.0),
+# Narrower bounds where the sweep asks for it: a visibly rounded triangle at
+# frame 0 (its harmonics up to the sixth hardly feel it), a sharp fall at
+# frame 86, little droop while the pulse is narrow and more from frame 144 on.
+BOUNDS = {(0, "soft"): (12.0, 40.0), (86, "rise"): (0.97, 0.998), (112, "log_tau"): (0.823, 2.0),
           (144, "log_tau"): (0.21, 0.823)}
 # Knots whose value the fit does not touch at a reference frame.
 FIXED = {86: {"bend_down"}, 87: {"ramp"}, 176: {"ramp"}, 208: {"ramp"}, 240: {"ramp"},
@@ -59,7 +60,7 @@ ORDER = [0, 32, 64, 86, 87, 176, 255, 112, 144, 208, 240]
 # about 15 samples wide), and how far the fit may move the duty from it.
 DESCRIBED_DUTY = {87: 15.0 / 2048, 100: 0.08, 128: 0.24, 176: 0.5, 200: 0.63, 230: 0.79,
                   255: 0.925}
-DUTY_SLACK = {87: 0.002, 176: 0.005}
+DUTY_SLACK = {87: 0.0005, 176: 0.005}
 DUTY_SLACK_DEFAULT = 0.015
 # Droop of the high part across its width where the sweep prescribes it.
 DROOP = {176: 1.0 / 3.0, 255: 0.75}
@@ -176,6 +177,88 @@ def fit_frame(k, rounds=4, iterations=300):
     return best
 
 
+# Knots between the reference frames that shape the sweep as a whole, in two
+# groups fitted one after the other:
+# - frame 128: the high part rises at 46 % and falls at 70 % of the cycle and
+#   loses about a tenth of its level across its width, ramp included;
+# - the triangle of frame 0 has the smallest peak of all frames, and the
+#   loudest frame, about 0.378, lies near frame 115.
+# Bounds of None keep the knot between its neighbours (the pulse only grows,
+# the sawtooth under it only fades).
+SWEEP_GROUPS = [
+    ("pulse at 128", [("PULSE_PARAMS", "ramp", 128, None, None),
+                      ("PULSE_PARAMS", "log_tau", 128, -0.5, 2.0)]),
+    ("peaks", [("RAMP_PARAMS", "level", 40, 0.2, 0.35),
+               ("PULSE_PARAMS", "height", 100, None, None),
+               ("PULSE_PARAMS", "height", 120, None, None)]),
+]
+LOUDEST = (115, 0.378)
+EDGES_128 = (0.46, 0.70)
+DROOP_128 = 0.10
+
+
+def samples(k):
+    return wf.synthesize(wf.frame_spectrum(wf.frame_params(k)))
+
+
+def peak(k):
+    return max(abs(v) for v in samples(k))
+
+
+def pulse_shape(k):
+    """Rise and fall (steepest slopes, in cycles) and the level lost across the
+    high part, read 25 samples inside both edges."""
+    x = samples(k)
+    n = len(x)
+    slope = [x[(s + 1) % n] - x[s] for s in range(n)]
+    rise = max(range(n), key=lambda s: slope[s])
+    fall = min(range(n), key=lambda s: slope[s])
+    loss = 1.0 - x[(fall - 25) % n] / x[(rise + 25) % n]
+    return (rise + 0.5) / n, (fall + 0.5) / n, loss
+
+
+def sweep_objective(group):
+    if group == "pulse at 128":
+        rise, fall, loss = pulse_shape(128)
+        return abs(loss - DROOP_128) + 3.0 * (abs(rise - EDGES_128[0]) + abs(fall - EDGES_128[1]))
+    quiet = peak(0)
+    cost = sum(max(0.0, quiet - peak(k)) for k in range(1, wf.LAST_RAMP_FRAME + 1, 2))
+    loud_frame, loud = LOUDEST
+    top = peak(loud_frame)
+    cost += abs(top - loud)
+    cost += sum(max(0.0, peak(k) - top) for k in range(96, 136, 2))
+    return cost
+
+
+def fit_sweep(iterations=60):
+    total = 0.0
+    for group, knots_of_group in SWEEP_GROUPS:
+        slots = []
+        for title, name, k, lo, hi in knots_of_group:
+            knots, values = getattr(wf, title)[name]
+            if k not in knots:
+                i = next(j for j, kk in enumerate(knots) if kk > k)
+                value = wf.pchip(knots, values, k)
+                knots.insert(i, k)
+                values.insert(i, value)
+            i = knots.index(k)
+            if lo is None:
+                lo, hi = sorted((values[i - 1], values[i + 1]))
+            slots.append((values, i, lo, hi))
+
+        def f(x):
+            for (values, i, lo, hi), u in zip(slots, x):
+                values[i] = lo + u * (hi - lo)
+            return sweep_objective(group)
+
+        x = [min(1.0, max(0.0, (values[i] - lo) / (hi - lo))) for values, i, lo, hi in slots]
+        x, best = nelder_mead(f, x, iterations, scale=0.2)
+        f(x)
+        print("  %s: %.4f" % (group, best), flush=True)
+        total += best
+    return total
+
+
 def format_block():
     def row(values):
         return "[" + ", ".join("%.6g" % v for v in values) + "]"
@@ -200,21 +283,22 @@ def rewrite_generator():
 
 def report():
     """Deviations of the generated single-precision frames, worst first per frame."""
-    print("frame  worst  measure   " + " ".join("%7s" % n for n in NAMES))
+    print("frame  worst   " + " ".join("%7s" % n for n in NAMES))
     for k, target in TARGETS.items():
         measured = wf.measures([wf.to_float32(v) for v in wf.make_frame(k)])
         dev = [a - b for a, b in zip(measured, target)]
-        i = max(range(len(dev)), key=lambda j: abs(dev[j]))
-        print("%5d  %.4f  %-8s  " % (k, abs(dev[i]), NAMES[i]) +
-              " ".join("%+.4f" % d for d in dev))
+        worst = max(abs(d) for d in dev)
+        print("%5d  %.4f  " % (k, worst) + " ".join("%+.4f" % d for d in dev))
 
 
 def main(argv):
     if "--report" not in argv:
-        chosen = [int(a) for a in argv[1:]] or ORDER
+        chosen = [] if argv[1:] == ["sweep"] else [int(a) for a in argv[1:]] or ORDER
         for k in chosen:
             score = fit_frame(k)
             print("frame %3d fitted, score %.4f" % (k, score), flush=True)
+        if len(argv) == 1 or argv[1:] == ["sweep"]:
+            print("sweep fitted, score %.4f" % fit_sweep(), flush=True)
         rewrite_generator()
     report()
     return 0
