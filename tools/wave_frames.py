@@ -27,6 +27,7 @@ interpreter on the same machine writes the same bytes.
 
 import cmath
 import math
+import struct
 import sys
 
 FRAME_COUNT = 256
@@ -213,7 +214,6 @@ def make_frame(k):
 
 
 def to_float32(x):
-    import struct
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
