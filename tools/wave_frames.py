@@ -27,6 +27,7 @@ interpreter on the same machine writes the same bytes.
 
 import cmath
 import math
+import struct
 import sys
 
 FRAME_COUNT = 256
@@ -35,24 +36,33 @@ HARMONICS = FRAME_LENGTH // 2 - 1  # bin 1024 stays empty
 LAST_RAMP_FRAME = 86
 
 # BEGIN FITTED (rewritten by tools/fit_wave_frames.py)
-RAMP_KNOTS = [0, 32, 64, 86]
+# Each parameter: (knot frames, values at the knots).
 RAMP_PARAMS = {
-    "rise": [0.52, 0.68, 0.86, 0.99],
-    "bend_up": [0.0, 1.0, 2.0, 2.5],
-    "bend_down": [0.0, 0.0, 0.0, 0.0],
-    "level": [0.25, 0.25, 0.25, 0.25],
-    "blend": [0.3, 0.1, 0.0, 0.0],
-    "soft": [20.0, 4.0, 2.0, 2.0],
+    "rise": ([0, 32, 43, 64, 86],
+        [0.514205, 0.643533, 0.75, 0.932539, 0.997764]),
+    "bend_up": ([0, 32, 64, 86],
+        [0.638301, 1.09943, 0.433062, 0.989213]),
+    "bend_down": ([0, 32, 64, 86],
+        [0.857522, 5.17582, 7.96129, 0]),
+    "level": ([0, 32, 40, 64, 86],
+        [0.294814, 0.267248, 0.289327, 0.338078, 0.2959]),
+    "blend": ([0, 32, 64, 86],
+        [0.417182, 0.258634, 0.348699, 0.229982]),
+    "soft": ([0, 32, 64, 86],
+        [12.006, 1.5356, 1.96445, 4.63653]),
 }
-PULSE_KNOTS = [87, 112, 144, 176, 208, 240, 255]
 PULSE_PARAMS = {
-    "height": [0.17, 0.3, 0.45, 0.46, 0.45, 0.42, 0.40],
-    "ramp": [1.0, 0.8, 0.4, 0.0, 0.0, 0.0, 0.0],
-    "log_tau": [1.5, 1.2, 0.8, 0.2, -0.1, -0.3, -0.4],
-    "soft": [2.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0],
+    "duty": ([87, 100, 112, 128, 144, 176, 200, 208, 230, 240, 255],
+        [0.00682422, 0.08, 0.147083, 0.24, 0.326677, 0.505, 0.63, 0.669047, 0.79, 0.840345, 0.918942]),
+    "height": ([87, 100, 112, 120, 144, 176, 208, 240, 255],
+        [0.169091, 0.169091, 0.269023, 0.296837, 0.404151, 0.468557, 0.423726, 0.384276, 0.361229]),
+    "ramp": ([87, 112, 128, 144, 176, 255],
+        [1, 0.791012, 0.631319, 0.362586, 0, 0]),
+    "log_tau": ([112, 128, 144, 176, 208, 240, 255],
+        [2, -0.110448, 0.21, 0.14709, -0.107629, -0.244452, -0.35405]),
+    "soft": ([87, 176, 255],
+        [2, 3.45034, 4.04495]),
 }
-DUTY_KNOTS = [87, 100, 112, 128, 144, 176, 200, 208, 230, 240, 255]
-DUTY = [0.0073, 0.08, 0.15, 0.24, 0.33, 0.5, 0.63, 0.667, 0.79, 0.833, 0.925]
 # END FITTED
 
 
@@ -84,12 +94,12 @@ def pchip(knots, values, x):
 
 def frame_params(k):
     """The shape parameters of frame k, interpolated between the knots."""
-    ramp = {name: pchip(RAMP_KNOTS, v, min(k, LAST_RAMP_FRAME)) for name, v in RAMP_PARAMS.items()}
+    saw_frame = min(k, LAST_RAMP_FRAME)
+    saw = {name: pchip(knots, v, saw_frame) for name, (knots, v) in RAMP_PARAMS.items()}
     if k <= LAST_RAMP_FRAME:
-        return {"saw": ramp}
-    pulse = {name: pchip(PULSE_KNOTS, v, k) for name, v in PULSE_PARAMS.items()}
-    pulse["duty"] = pchip(DUTY_KNOTS, DUTY, k)
-    return {"saw": ramp, "pulse": pulse}
+        return {"saw": saw}
+    pulse = {name: pchip(knots, v, k) for name, (knots, v) in PULSE_PARAMS.items()}
+    return {"saw": saw, "pulse": pulse}
 
 
 # A segment is (start, length, c0, c1, c2, beta): on start <= t < start + length
@@ -151,18 +161,18 @@ def frame_spectrum(params):
     """Coefficients c[1..HARMONICS] of the frame: x(t) = sum 2 Re(c[n] e^{2 pi i n t})."""
     saw = params["saw"]
     pulse = params.get("pulse")
-    if pulse is None:
-        segs = ramp_segments(saw, 1.0)
-        soft, blend = saw["soft"], saw["blend"]
-    else:
-        segs = ramp_segments(saw, pulse["ramp"]) + pulse_segments(pulse, saw["rise"])
-        soft, blend = pulse["soft"], 0.0
+    saw_segs = ramp_segments(saw, 1.0 if pulse is None else pulse["ramp"])
+    pulse_segs = [] if pulse is None else pulse_segments(pulse, saw["rise"])
     coeffs = [0j] * (HARMONICS + 1)
     for n in range(1, HARMONICS + 1):
-        r = rounding(n, soft, blend)
-        if r < 1e-13:
+        # The sawtooth keeps the rounding of frame 86 under the pulses.
+        r_saw = rounding(n, saw["soft"], saw["blend"])
+        r_pulse = rounding(n, pulse["soft"], 0.0) if pulse else 0.0
+        if r_saw < 1e-13 and r_pulse < 1e-13:
             break
-        coeffs[n] = segment_series(segs, n) * r
+        coeffs[n] = segment_series(saw_segs, n) * r_saw
+        if pulse_segs:
+            coeffs[n] += segment_series(pulse_segs, n) * r_pulse
     # Delay the whole cycle so that the fundamental becomes -A cos(2 pi t).
     shift = cmath.phase(coeffs[1]) - math.pi
     for n in range(1, HARMONICS + 1):
@@ -204,7 +214,6 @@ def make_frame(k):
 
 
 def to_float32(x):
-    import struct
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
