@@ -21,8 +21,8 @@ TEST(StructuralCache, FirstBlockAlwaysSeesAChange) {
 }
 
 TEST(StructuralCache, OnlyTheEightSwitchesCount) {
-    const int32_t structural[] = {param::osc1_on,  param::osc2_on,  param::osc3_on,
-                                  param::noise_on, param::mode,     param::lp_poles,
+    const int32_t structural[] = {param::osc1_on,  param::osc2_on,       param::osc3_on,
+                                  param::noise_on, param::mode,          param::lp_poles,
                                   param::hp_poles, param::filter_circuit};
     for (int32_t index = 0; index < kNumParameters; ++index) {
         ParameterBlock block;
@@ -31,8 +31,8 @@ TEST(StructuralCache, OnlyTheEightSwitchesCount) {
         // Any value that moves the parameter away from its default.
         const float value = parameterValue(block, index) < 0.5f ? 1.0f : 0.0f;
         applyParameterValue(block, index, value);
-        const bool isStructural = std::find(std::begin(structural), std::end(structural), index) !=
-                                  std::end(structural);
+        const bool isStructural =
+            std::find(std::begin(structural), std::end(structural), index) != std::end(structural);
         EXPECT_EQ(structureChanged(block, cache), isStructural) << "parameter " << index;
     }
 }
