@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -37,12 +38,17 @@ TEST(StructuralCache, OnlyTheEightSwitchesCount) {
     }
 }
 
-// Two engines with unlike voice state, as after different histories.
+// Two engines with unlike voice state, as after different histories. Engines
+// are too large for a thread's stack.
 struct ExchangePair {
     ParameterBlock outgoingBlock, incomingBlock;
     DisplayBlock outgoingDisplay, incomingDisplay;
-    SynthEngine outgoing{&outgoingBlock, &outgoingDisplay};
-    SynthEngine incoming{&incomingBlock, &incomingDisplay};
+    std::unique_ptr<SynthEngine> outgoingEngine =
+        std::make_unique<SynthEngine>(&outgoingBlock, &outgoingDisplay);
+    std::unique_ptr<SynthEngine> incomingEngine =
+        std::make_unique<SynthEngine>(&incomingBlock, &incomingDisplay);
+    SynthEngine& outgoing = *outgoingEngine;
+    SynthEngine& incoming = *incomingEngine;
 
     ExchangePair() {
         for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
@@ -94,10 +100,10 @@ struct ExchangePair {
 };
 
 TEST(CarryVoiceState, TakesOverTheVoiceAndNothingElse) {
-    ExchangePair pair;
-    carryVoiceState(pair.outgoing, pair.incoming);
-    SynthEngine& in = pair.incoming;
-    const SynthEngine& out = pair.outgoing;
+    auto pair = std::make_unique<ExchangePair>();
+    carryVoiceState(pair->outgoing, pair->incoming);
+    SynthEngine& in = pair->incoming;
+    const SynthEngine& out = pair->outgoing;
 
     for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
         EXPECT_EQ(in.notes[k].deltaFrames, out.notes[k].deltaFrames) << k;
