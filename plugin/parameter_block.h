@@ -18,7 +18,9 @@ struct ParameterBlock {
     // block's own rhythm.
     void copyFrom(const ParameterBlock& source);
 
-    // One call per engine sample; acts on every fourth call.
+    // One call per engine sample, on the audio thread; acts on every fourth
+    // call. Moves each smoothed copy toward its target and refreshes the values
+    // derived from the smoothed copies.
     void smooth();
 
     int32_t smooth_countdown = 0;  // 0..3; Calls of the smoothing left before it acts again
@@ -86,7 +88,7 @@ struct ParameterBlock {
     float pitch_bend_smoothed = 0.5f;  // 0..1; Smoothed pitch_bend
     float mod_wheel_smoothed = 0.0f;  // 0..1; Smoothed mod_wheel
     float lfo_rate_smoothed = 0.25f;  // 0..1; Smoothed lfo_rate_normal
-    float lfo_rate_hz = 0.79527f;  // Hz; Free LFO rate 0.2 x 250^s of the smoothed value s
+    float lfo_rate_hz = 0.0f;  // Hz; Free LFO rate 0.2 x 250^s of the smoothed value s (about 0.79527 by default; the constructor computes it as the smoothing does)
     float lfo_rate_last_input = -1.0f;  // ; Smoothed value from which lfo_rate_hz was last computed
     float fine_tune_semitones = 0.0f;  // -3..+3 semitones; Fine Tune as an offset, x*6-3 of the received value x
     float glide_rate_scaled = 0.0f;  // 0..10; Glide Rate x*10
@@ -110,7 +112,7 @@ struct ParameterBlock {
     float osc3_mix_smoothed = 0.75f;  // 0..1; Smoothed osc3_mix
     float noise_mix_smoothed = 0.75f;  // 0..1; Smoothed noise_mix
     float cutoff_smoothed = 0.75f;  // 0..1; Smoothed cutoff
-    float cutoff_hz = 4818.6f;  // Hz; Cutoff 20 x 600^s of the smoothed value s
+    float cutoff_hz = 0.0f;  // Hz; Cutoff 20 x 600^s of the smoothed value s (about 2424.9 by default; the constructor computes it as the smoothing does)
     float cutoff_last_input = -1.0f;  // ; Smoothed value from which cutoff_hz was last computed
     float spacing_smoothed = 0.5f;  // 0..1; Smoothed spacing
     float spacing_octaves = 0.0f;  // -3..+3 octaves; s*6-3 of spacing_smoothed
