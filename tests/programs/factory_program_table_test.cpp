@@ -1,5 +1,8 @@
 #include "programs/factory_program_table.h"
 
+#include "plugin/parameter_block.h"
+#include "plugin/parameters.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -418,4 +421,30 @@ TEST(FactoryProgramTable, ProgramsGivenInFull) {
     EXPECT_EQ(FactoryProgramTable::setting(0, 40).index, 40);
     EXPECT_EQ(FactoryProgramTable::setting(1, 59).index, 0);   // position 60
     EXPECT_EQ(FactoryProgramTable::setting(117, 58).index, 0); // one less after 14
+}
+
+TEST(FactoryProgramTable, EveryValueReadsBackUnchangedFromTheParameterBlock) {
+    for (int32_t p = 0; p < FactoryProgramTable::kSize; ++p) {
+        ParameterBlock block;
+        for (int32_t i = 0; i < FactoryProgramTable::settingCount(p); ++i) {
+            const ProgramSetting s = FactoryProgramTable::setting(p, i);
+            applyParameterValue(block, s.index, s.value);
+        }
+        for (const auto& [index, value] : settingsOf(p))
+            EXPECT_EQ(parameterValue(block, index), value) << p << " " << index;
+    }
+}
+
+TEST(FactoryProgramTable, DefaultPutsEveryParameterBackToItsStartingValue) {
+    const ParameterBlock fresh;
+    ParameterBlock block;
+    // Move every parameter away from its start, then load "Default".
+    for (int32_t index = 0; index < kNumParameters; ++index)
+        applyParameterValue(block, index, parameterValue(fresh, index) > 0.5f ? 0.0f : 1.0f);
+    for (int32_t i = 0; i < FactoryProgramTable::settingCount(0); ++i) {
+        const ProgramSetting s = FactoryProgramTable::setting(0, i);
+        applyParameterValue(block, s.index, s.value);
+    }
+    for (int32_t index = 0; index < kNumParameters; ++index)
+        EXPECT_EQ(parameterValue(block, index), parameterValue(fresh, index)) << index;
 }
