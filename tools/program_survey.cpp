@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,35 @@ struct Row {
     bool finite;
 };
 
+// A take as a 16-bit stereo WAV file, for listening.
+bool writeWav(const char* path, const Take& take) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    const uint32_t frames = static_cast<uint32_t>(take.left.size());
+    const uint32_t dataBytes = frames * 4;
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, file); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, file); };
+    std::fwrite("RIFF", 1, 4, file);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, file);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        for (float x : {take.left[i], take.right[i]}) {
+            const float clipped = std::isfinite(x) ? std::clamp(x, -1.0f, 1.0f) : 0.0f;
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0f))));
+        }
+    }
+    return std::fclose(file) == 0;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0.0;
     std::sort(values.begin(), values.end());
@@ -120,8 +150,20 @@ double median(std::vector<double> values) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     constexpr int32_t kHold = 2 * kRate;
+    // program_survey N file.wav: write program N's reference note and phrase instead.
+    if (argc == 3) {
+        const int32_t p = std::atoi(argv[1]);
+        if (!FactoryProgramTable::contains(p)) return 1;
+        Take take = play(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
+        int32_t frames = 0;
+        const std::vector<NoteEvent> events = phrase(p, frames);
+        const Take phraseTake = play(p, events, frames);
+        take.left.insert(take.left.end(), phraseTake.left.begin(), phraseTake.left.end());
+        take.right.insert(take.right.end(), phraseTake.right.begin(), phraseTake.right.end());
+        return writeWav(argv[2], take) ? 0 : 1;
+    }
     std::vector<Row> rows;
     for (int32_t p = 0; p < FactoryProgramTable::kSize; ++p) {
         const Take reference = play(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
