@@ -163,7 +163,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(1, 5), s(1, 1), 0.5f,
       0.6902f, 0.5f, 0.5f, s(0, 2), 0.8f, s(2, 5), s(1, 1), 0.5f, 0.6902f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(0, 5), s(0, 1), 0.5f, 0.0f, s(11, 23), s(1, 1), 0.12f, 0.3f, s(0, 1), s(0, 1),
+      0.75f, s(0, 5), s(0, 1), 0.5f, 0.0f, s(11, 23), s(1, 1), 0.12f, 0.85f, s(0, 1), s(0, 1),
       s(0, 1), 0.0f, 0.6945f, 0.4445f, 0.8f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 17
     {"Bass - Keeper", "Keeper", ProgramShape::SoundWithoutKeyboardMode,
@@ -262,7 +262,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(1, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.5f, s(0, 2), 0.8f, s(1, 5), s(1, 1), 0.5f, 0.3961f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(0, 5), s(0, 1), 0.5f, 0.0f, s(11, 23), s(1, 1), 0.12f, 0.62f, s(0, 1), s(0, 1),
+      0.75f, s(0, 5), s(0, 1), 0.5f, 0.0f, s(11, 23), s(1, 1), 0.12f, 0.9f, s(0, 1), s(0, 1),
       s(0, 1), 0.0f, 0.6945f, 0.4445f, 0.8f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 28
     {"Bass - Upright", "Upright", ProgramShape::SoundWithoutKeyboardMode,
@@ -379,7 +379,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(1, 2), 0.5f, s(1, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(1, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.3373f, 0.62f, 0.55f, s(0, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.3373f, 0.5f, 0.5f,
-      s(0, 2), 0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.15f, 0.35f, s(0, 1),
+      s(0, 2), 0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.15f, 0.8f, s(0, 1),
       s(0, 1), s(0, 1), 0.1505f, 0.75f, 0.5753f, 0.9f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 41
     {"Bright Lead - Manheim Christmas", "Manheim Christmas", ProgramShape::SoundWithoutKeyboardMode,
@@ -514,7 +514,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.55f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.3961f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.45f, 0.4f, s(0, 1), s(0, 1),
+      0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.45f, 0.85f, s(0, 1), s(0, 1),
       s(0, 1), 0.1505f, 0.75f, 0.5753f, 0.9f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 56
     {"Bright Lead - Space Lead", "Space Lead", ProgramShape::SoundWithoutKeyboardMode,
@@ -586,7 +586,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       1.0f, 0.5f, 0.55f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.902f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.15f, 0.55f, s(0, 1), s(0, 1),
+      0.75f, s(2, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1), 0.15f, 0.85f, s(0, 1), s(0, 1),
       s(0, 1), 0.1505f, 0.75f, 0.5753f, 0.9f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 64
     {"Bright Lead - Wave Shaper", "Wave Shaper", ProgramShape::SoundWithoutKeyboardMode,
@@ -973,7 +973,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(1, 5), s(1, 1), 0.5f,
       0.3373f, 0.5f, 0.5f, s(0, 2), 0.8f, s(1, 5), s(1, 1), 0.5f, 0.3373f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(1, 5), s(0, 1), 0.5f, 0.3373f, s(1, 23), s(1, 1), 0.2f, 0.58f, s(0, 1), s(0, 1),
+      0.75f, s(1, 5), s(0, 1), 0.5f, 0.3373f, s(1, 23), s(1, 1), 0.2f, 0.8f, s(0, 1), s(0, 1),
       s(0, 1), 0.0f, 0.6747f, 0.4247f, 0.7f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 107
     {"Electro Bass - Talker LR", "Talker LR", ProgramShape::SoundWithoutKeyboardMode,
@@ -1156,7 +1156,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5), s(0, 8),
       s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f, 0.3373f,
       0.5f, 0.5f, s(0, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.6902f, 0.75f, 0.5f, s(0, 2), 0.75f,
-      s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.3f, 0.6f, s(0, 1), s(0, 1), s(1, 1),
+      s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.3f, 0.8f, s(0, 1), s(0, 1), s(1, 1),
       0.25f, 0.6505f, 0.7386f, 0.0f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 127
     {"FX - Kick", "Kick", ProgramShape::SoundWithoutKeyboardMode,
@@ -1264,7 +1264,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.502f, 0.5f, 0.5357f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.3961f, 0.5f, 0.5f,
-      s(0, 2), 0.75f, s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.45f, s(0, 1),
+      s(0, 2), 0.75f, s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.9f, s(0, 1),
       s(0, 1), s(0, 1), 0.0f, 0.6193f, 0.6193f, 0.0f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 139
     {"Perc Lead - Neon", "Neon", ProgramShape::SoundWithoutKeyboardMode,
@@ -1318,7 +1318,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.0f, 0.5f, 0.5357f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 0.6902f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(5, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.65f, s(0, 1), s(0, 1),
+      0.75f, s(5, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.85f, s(0, 1), s(0, 1),
       s(1, 1), 0.0f, 0.7258f, 0.6193f, 0.0f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 145
     {"Perc Lead - Plucked Triangles", "Plucked Triangles", ProgramShape::SoundWithoutKeyboardMode,
@@ -1363,7 +1363,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.5357f, s(1, 2), 0.8f, s(3, 5), s(0, 1), 0.5f, 0.6902f, 0.5f, 0.5f,
-      s(0, 2), 0.75f, s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.7f, s(0, 1),
+      s(0, 2), 0.75f, s(4, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.2f, 0.95f, s(0, 1),
       s(0, 1), s(0, 1), 0.0f, 0.386f, 0.3693f, 0.0f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 150
     {"Perc Lead - Thumb Piano", "Thumb Piano", ProgramShape::SoundWithoutKeyboardMode,
@@ -1435,7 +1435,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.004f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(0, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.5286f, s(1, 2), 0.8f, s(3, 5), s(0, 1), 0.5f, 0.1686f, 0.5f, 0.5f,
-      s(0, 2), 0.75f, s(2, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.08f, 0.38f, s(0, 1),
+      s(0, 2), 0.75f, s(2, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.08f, 0.8f, s(0, 1),
       s(0, 1), s(0, 1), 0.3693f, 0.794f, 0.636f, 0.9f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 158
     {"Soft Lead - Half The Man", "Half The Man", ProgramShape::SoundWithoutKeyboardMode,
@@ -1525,7 +1525,7 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 2), 0.6f, s(0, 1), 0.0f, s(0, 5),
       s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f, s(3, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.5286f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f, 1.0f, 0.5f, 0.5f, s(0, 2),
-      0.75f, s(2, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.08f, 0.55f, s(0, 1), s(0, 1),
+      0.75f, s(2, 5), s(0, 1), 0.5f, 0.0f, s(1, 23), s(1, 1), 0.08f, 0.9f, s(0, 1), s(0, 1),
       s(0, 1), 0.3693f, 0.794f, 0.636f, 0.9f, s(7, 14), s(7, 14), s(1, 1), 0.25f}},
     // 168
     {"Soft Lead - Slow Saw", "Slow Saw", ProgramShape::SoundWithoutKeyboardMode,
@@ -2123,6 +2123,6 @@ const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {
       s(0, 1), 0.0f, s(0, 5), s(0, 8), s(1, 35), s(3, 14), s(3, 3), s(0, 4), s(0, 1), 0.85f,
       s(3, 5), s(1, 1), 0.5f, 0.3961f, 0.5f, 0.542857f, s(1, 2), 0.8f, s(3, 5), s(1, 1), 0.5f,
       0.3961f, 0.5f, 0.5f, s(0, 2), 0.75f, s(1, 5), s(0, 1), 0.5f, 0.6902f, s(1, 23), s(1, 1),
-      0.18f, 0.6f, s(0, 1), s(0, 1), s(0, 1), 0.25f, 0.599485f, 0.674743f, 0.0f, s(7, 14),
+      0.18f, 0.9f, s(0, 1), s(0, 1), s(0, 1), 0.25f, 0.599485f, 0.674743f, 0.0f, s(7, 14),
       s(7, 14), s(1, 1), 0.25f}},
 };
