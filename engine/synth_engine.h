@@ -1,22 +1,155 @@
-// One complete monophonic voice at the fixed engine rate of 44,100 Hz.
-// (Placeholder until the engine lands: renders silence.)
+// One complete monophonic voice at the fixed engine rate of 44,100 Hz. It turns
+// the values of one ParameterBlock and the events of its note list into stereo
+// frames, one engine sample at a time, and resamples them to the host's rate.
+//
+// Members are read and written directly by the engine's parts, by the audio
+// callback's engine exchange and, for the note list, by the MIDI input. The
+// members marked "per sample" are caches that the control step invalidates at
+// the start of every engine sample.
 #pragma once
 
 #include "engine/display_block.h"
+#include "engine/drift_walk.h"
+#include "engine/engine_frame.h"
+#include "engine/envelope.h"
+#include "engine/filter_stage.h"
+#include "engine/note_node.h"
+#include "engine/oscillator_bank.h"
+#include "engine/ring_buffer.h"
+#include "engine/sample_rate_converter.h"
+#include "engine/wavetable_cache.h"
 #include "plugin/parameter_block.h"
 
 #include <cstdint>
+#include <memory>
 
 struct SynthEngine {
-    SynthEngine(ParameterBlock* params, DisplayBlock* display) : params(params), display(display) {}
+    static constexpr int32_t kEngineRate = 44100;
+    // Engine samples one render may index; the per-sample arrays hold this many.
+    static constexpr int32_t kBlockSamples = 32768;
+    static constexpr int32_t kNoteCount = 64;
+    // At or below this volume envelope value (the single-precision 2e-8) the
+    // voice is silent and stands still.
+    static constexpr double kSilenceThreshold = static_cast<double>(2e-8f);
+
+    SynthEngine(ParameterBlock* params, DisplayBlock* display);
+    ~SynthEngine();
+    SynthEngine(const SynthEngine&) = delete;
+    SynthEngine& operator=(const SynthEngine&) = delete;
 
     // Audio thread, under the render lock: writes frames samples to outputs[0]
     // (left) and outputs[1] (right) and updates display.
-    void render(float* const* outputs, int32_t frames) {
-        for (int32_t k = 0; k < frames; ++k) outputs[0][k] = outputs[1][k] = 0.0f;
-        display->gateLed = params->gate == 1 ? 10 : 0;
-    }
+    void render(float* const* outputs, int32_t frames);
 
-    ParameterBlock* params;
-    DisplayBlock* display;
+    // --- Note list (audio thread, under the render lock) ---
+    // Queues a note event (velocity 0 for a note-off) in the first free node
+    // after the head, or in the head itself when none is free; returns the node.
+    NoteNode* queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
+    // No key held and no event pending; the head stays where it is.
+    void allNotesOff();
+    // Applies every pending event whose deltaFrames equals index.
+    void processNotesAt(int32_t index);
+
+    // --- One engine sample ---
+    // Everything of engine sample index that comes before the filter.
+    void controlStep(int32_t index);
+    // The mixed oscillators and noise before the output scaling, -5..5.
+    double mix();
+    // One sample of the noise circuit chosen by noise_circuit.
+    double noise();
+    // Steps the shared generator noiseSeed and returns its bipolar value.
+    double nextNoiseValue();
+
+    // Envelope values of the current engine sample (per sample).
+    double filterEnvelope();
+    double volumeEnvelope();
+
+    void updateLfo();
+    void updatePitch();
+
+    // Oscillator outputs of the current engine sample (per sample).
+    double oscillator1();
+    double oscillator2();
+    double oscillator3();
+
+    // Modulation bus values of the current engine sample (per sample).
+    double mwBus();
+    double onBus();
+
+    // One output channel's filter chain for one engine sample.
+    double filter(double input, double envelope, int32_t channel);
+
+    // --- State ---
+    int32_t lastGateMode = 0; // gate as seen by the previous control step
+    std::unique_ptr<RingBuffer<EngineFrame>> resamplerInput; // engine-rate frames for the resampler
+    std::unique_ptr<RingBuffer<EngineFrame>> outputRing;     // host-rate frames for the host
+    std::unique_ptr<SampleRateConverter> resampler;          // 44,100 Hz to the host rate
+    int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
+    std::unique_ptr<WavetableCache> wavetableCache;
+    std::unique_ptr<OscillatorBank> oscillatorBank;
+    bool bankFrameReady = false; // per sample
+    EngineFrame bankFrame;
+    Envelope filterEnvelopeGenerator;
+    Envelope volumeEnvelopeGenerator;
+    DriftWalk osc1FastDrift;
+    SmoothDriftWalk osc1Drift;
+    double osc1Frequency = 0.0; // Hz
+    bool osc1Ready = false;     // per sample
+    double osc1Output = 0.0;
+    DriftWalk osc2FastDrift;
+    SmoothDriftWalk osc2Drift;
+    double osc2Frequency = 0.0;
+    bool osc2Ready = false;
+    double osc2Output = 0.0;
+    DriftWalk osc3FastDrift;
+    SmoothDriftWalk osc3Drift;
+    double osc3Frequency = 0.0;
+    bool osc3Ready = false;
+    double osc3Output = 0.0;
+    int32_t noiseSeed = 0; // shared by the noise, the LFO's sample-and-hold and PGM Noise
+    double classicNoiseLowPass[2] = {0.0, 0.0};  // lastInput, lastOutput
+    double classicNoiseHighPass[2] = {0.0, 0.0}; // lastInput, lastOutput
+    double pinkNoiseState[6] = {};               // x1, x2, x3, y1, y2, y3 (newest first)
+    double mixerSamples[kBlockSamples] = {};
+    double mwPitchSmoother = 0.0;
+    double mwNoiseSmoother = 0.0;
+    bool mwBusReady = false; // per sample
+    double mwBusValue = 0.0;
+    double onPitchSmoother = 0.0;
+    double onNoiseSmoother = 0.0;
+    bool onBusReady = false; // per sample
+    double onBusValue = 0.0;
+    double lfoPhase = 0.0;
+    double lfoTriangle = 0.0;
+    double lfoSquare = 0.0;
+    double lfoSampleHold = 0.0;
+    double lfoSampleHoldSmoothed = 0.0;
+    double lfoRateHz = 50.0;
+    double sampleHoldSmoother = 0.0;
+    double volumeEnvelopeValue = 0.0;
+    bool volumeEnvelopeReady = false; // per sample
+    double volumeEnvelopeSamples[kBlockSamples] = {};
+    double filterEnvelopeValue = 0.0;
+    bool filterEnvelopeReady = false; // per sample
+    double filterEnvelopeSamples[kBlockSamples] = {};
+    std::unique_ptr<FilterStage> lowPass[2];  // per output channel
+    std::unique_ptr<FilterStage> highPass[2]; // per output channel
+    double cachedCutoffHz = 0.0;
+    double cachedNoteHz = 0.0;
+    double cachedCutoffNote = 0.0;
+    double cachedNote = 0.0;
+    double cachedSpacingFactor = 1.0;
+    double cachedSpacing = 0.0;
+    double cutoffNoteSmoother = 60.0;
+    double spacingSmoother = 0.0;
+    double panSmoother = 0.0;
+    double panPosition = 0.0;
+    double panSamples[kBlockSamples] = {};
+    double gainSamples[kBlockSamples] = {};
+    double gainSmoother = 0.0;
+    NoteNode* noteListHead = nullptr; // the sounding note
+    NoteNode notes[kNoteCount];       // a fixed ring in index order
+    double glidePitch = 60.0;         // note number
+    ParameterBlock* params;           // not owned
+    DisplayBlock* display;            // not owned
 };

@@ -1,0 +1,36 @@
+// Slight random pitch drift: each oscillator owns a fast walk and a slow,
+// smoothed walk, each stepping its own linear congruential generator, so the
+// three oscillators drift independently of each other and of the noise.
+#pragma once
+
+#include <cstdint>
+
+// A fast random walk of -1, 0 or +1 steps about `rate` times per second,
+// held within -3..+3 steps.
+struct DriftWalk {
+    double counter = 0.0; // samples since the last step
+    double value = 0.0;   // walk position in steps
+    int32_t seed = 0;     // state of the walk's own generator
+
+    DriftWalk() = default;
+    DriftWalk(double initialValue, int32_t initialSeed) : value(initialValue), seed(initialSeed) {}
+
+    // Audio thread: one engine sample; answers the position in steps.
+    double step(double rateHz);
+};
+
+// A slow random walk within -10..+10 steps whose output follows the position
+// through a one-pole smoother (time constant 200 engine samples).
+struct SmoothDriftWalk {
+    double counter = 0.0;  // samples since the last step
+    double value = 0.0;    // walk position in steps
+    double smoothed = 0.0; // what the pitch uses
+    int32_t seed = 0;      // state of the walk's own generator
+
+    SmoothDriftWalk() = default;
+    SmoothDriftWalk(double initialValue, int32_t initialSeed)
+        : value(initialValue), seed(initialSeed) {}
+
+    // Audio thread: one engine sample; answers the smoothed position in steps.
+    double step(double rateHz);
+};

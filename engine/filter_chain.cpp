@@ -1,0 +1,86 @@
+// One output channel's filter chain: the cutoff as a note (key tracking,
+// filter envelope, buses), smoothed and turned back into Hz, then the
+// low-pass stage and, in "HP/LP", a high-pass stage tied to the cutoff.
+#include "engine/synth_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMinCutoffHz = 20.0;
+constexpr double kMaxCutoffHz = 22200.0;
+constexpr double kMaxHighPassHz = 2000.0;
+constexpr int32_t kFilterDestination = 3;
+constexpr int32_t kProgrammerDestination = 5;
+constexpr int32_t kPgmResonance = 1;
+constexpr int32_t kPgmSpacing = 2;
+
+} // namespace
+
+double SynthEngine::filter(double input, double filterEnvelope, int32_t channel) {
+    const ParameterBlock& p = *params;
+    if (p.filter_circuit == kBypassCircuit) return input;
+
+    const double cutoffHz = p.cutoff_hz;
+    if (cutoffHz != cachedCutoffHz) {
+        const float ratio = p.cutoff_hz / p.a4_frequency;
+        cachedCutoffNote = 69.0 + 12.0 * std::log(ratio) / std::log(2.0);
+        cachedCutoffHz = cutoffHz;
+    }
+
+    double target = p.kb_cont_amount_smoothed * (glidePitch - 64.0) + cachedCutoffNote +
+                    p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
+    if (p.mw_destination == kFilterDestination) target += 36.0 * mwBus();
+    if (p.on_destination == kFilterDestination) target += 36.0 * onBus();
+    // Steps on every call: channel 1 sees the value after two steps.
+    cutoffNoteSmoother = (1.0 - 0.8) * target + 0.8 * cutoffNoteSmoother;
+
+    if (cutoffNoteSmoother != cachedNote) {
+        cachedNoteHz = std::exp2((cutoffNoteSmoother - 69.0) / 12.0) * p.a4_frequency;
+        cachedNote = cutoffNoteSmoother;
+    }
+    const double noteHz = cachedNoteHz;
+    const double clampedHz = std::clamp(noteHz, kMinCutoffHz, kMaxCutoffHz);
+
+    double spacing = p.spacing_octaves;
+    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmSpacing)
+        spacing += 2.5 * mwBus();
+    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmSpacing)
+        spacing += 2.5 * onBus();
+    spacingSmoother = (1.0 - 0.99) * spacing + 0.99 * spacingSmoother;
+    const double smoothedSpacing = spacingSmoother;
+
+    // Modes outside 0..1 count as the nearer one.
+    const bool highPassMode = p.mode >= 1;
+    double lowPassHz = clampedHz;
+    if (!highPassMode && channel == 0) {
+        // "Dual LP": the left low-pass sits the spacing above the right one.
+        if (smoothedSpacing != cachedSpacing) {
+            cachedSpacingFactor = std::exp2(smoothedSpacing);
+            cachedSpacing = smoothedSpacing;
+        }
+        lowPassHz = clampedHz * cachedSpacingFactor;
+    }
+    lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
+
+    double resonance = p.resonance_scaled;
+    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmResonance)
+        resonance = std::clamp(resonance + 10.0 * mwBus(), 0.0, 10.0);
+    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmResonance)
+        resonance = std::clamp(resonance + 10.0 * onBus(), 0.0, 10.0);
+
+    // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
+    const int32_t lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
+    double result = lowPass[channel]->process(false, lowPassPoles, p.filter_circuit, lowPassHz,
+                                              resonance, p.resonance_compensation_scaled, input);
+    if (highPassMode) {
+        // Tied to the unclamped cutoff, four octaves below it at zero spacing.
+        const double highPassHz =
+            std::clamp(std::exp2(smoothedSpacing - 4.0) * noteHz, kMinCutoffHz, kMaxHighPassHz);
+        const int32_t highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
+        result = highPass[channel]->process(true, highPassPoles, p.filter_circuit, highPassHz, 0.0,
+                                            0.0, result);
+    }
+    return result;
+}

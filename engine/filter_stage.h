@@ -1,0 +1,70 @@
+// One ladder filter stage of the voice: four one-pole sections with resonance
+// feedback, run at four times the engine rate between a polyphase sinc
+// interpolator and a decimating sinc FIR (both Kaiser windowed, beta 8).
+#pragma once
+
+#include "engine/ring_buffer.h"
+
+#include <cstdint>
+#include <memory>
+
+// The resampling pair's tables.
+struct FilterFir {
+    double interpolatorTaps[3][16]; // phases 1/4, 1/2, 3/4
+    double decimatorTaps[64];
+};
+
+FilterFir buildFilterFir();
+
+// Consumes every unread sample of `in` and pushes four per input sample to
+// `out`: the input 8 samples back, then 7.75, 7.5 and 7.25 samples back.
+void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+
+// While `in` holds at least four unread samples, pushes one low-passed sample
+// to `out` and consumes four; delays by 31.5 oversampled periods.
+void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+
+// How each "Filter Circuit" item drives and solves the ladder.
+struct FilterCircuit {
+    double inputFactor;    // after the common gain of 1.15
+    double feedbackFactor; // scales the resonance feedback, not its normaliser
+    double outputFactor;
+    bool hq; // implicit solver instead of the explicit ladder
+};
+
+// Indexed by circuit; item 2 ("Bypass") never reaches a stage and solves as
+// "Standard" if it ever does.
+inline constexpr int32_t kFilterCircuitCount = 6;
+inline constexpr int32_t kBypassCircuit = 2;
+extern const FilterCircuit kFilterCircuits[kFilterCircuitCount];
+
+struct FilterStage {
+    double hqCoefficient = 0.0;    // 2 tan(pi fc T)
+    double output[4] = {};         // y1..y4; for HQ also the next starting guess
+    double previousOutput[4] = {}; // HQ: y1..y4 of the previous oversampled step
+    double feedback = 0.0;         // k = 0.42 r
+    double lastResonance = 0.0;    // r for which feedback was set
+    double lastCutoff = 0.0;       // Hz for which the gains were set
+    double feedbackNorm = 0.0;     // 1 / (1 + k G^4)
+    double cascadeGain[4] = {};    // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
+    double stageGain = 0.0;        // G = g / (1 + g)
+    double stageGain4 = 0.0;       // G^4
+    double state[4] = {};          // integrator states s1..s4
+    RingBuffer<double> inputRing;
+    RingBuffer<double> upsampledRing;
+    RingBuffer<double> processedRing;
+    RingBuffer<double> outputRing;
+    std::unique_ptr<FilterFir> fir;
+
+    FilterStage();
+
+    // Audio thread: one engine sample through the stage. Poles outside 1..4
+    // and circuits outside 0..5 are clamped to the nearest valid value.
+    double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
+                   double compensation, double input);
+
+private:
+    // One oversampled step; y receives the section outputs y1..y4.
+    void ladderStep(double xs, double feedbackFactor, double y[4]);
+    void hqStep(double xs, double y[4]);
+};

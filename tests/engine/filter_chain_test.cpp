@@ -1,0 +1,254 @@
+#include "voice_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int32_t kBypass = 2;
+constexpr int32_t kHpLp = 1;
+
+// Runs both channels as the render does, for `samples` engine samples.
+void runChannels(VoiceFixture& f, int samples, double input = 0.1, double envelope = 0.0) {
+    for (int n = 0; n < samples; ++n) {
+        f.newSample();
+        f.engine->filter(input, envelope, 0);
+        f.engine->filter(input, envelope, 1);
+    }
+}
+
+double noteHz(double note) {
+    return std::exp2((note - 69.0) / 12.0) * 440.0;
+}
+
+TEST(FilterChain, BypassReturnsTheInputBitExactAndTouchesNothing) {
+    VoiceFixture f;
+    f.params->filter_circuit = kBypass;
+    f.params->mw_destination = 3; // a bus on the filter is not even asked
+    f.engine->cutoffNoteSmoother = 61.25;
+    f.engine->spacingSmoother = -0.5;
+    for (double x : {0.1234567890123, -4.99, 0.0, 1e-300, -0.0}) {
+        const double out0 = f.engine->filter(x, 0.7, 0);
+        const double out1 = f.engine->filter(x, 0.7, 1);
+        EXPECT_EQ(std::memcmp(&out0, &x, sizeof x), 0);
+        EXPECT_EQ(std::memcmp(&out1, &x, sizeof x), 0);
+    }
+    EXPECT_EQ(f.engine->cutoffNoteSmoother, 61.25);
+    EXPECT_EQ(f.engine->spacingSmoother, -0.5);
+    EXPECT_FALSE(f.engine->mwBusReady);
+    EXPECT_EQ(f.engine->lowPass[0]->lastCutoff, 0.0);
+}
+
+TEST(FilterChain, TargetNoteFromCutoffKeyTrackingEnvelopeAndBuses) {
+    struct Case {
+        std::string name;
+        float cutoffHz, kb, amount;
+        double glide, envelope, mw, on;
+        int32_t mwDestination, onDestination;
+        double expectedHz; // channel 1's settled low-pass cutoff
+    };
+    const Case cases[] = {
+        {"cutoff alone", 1000.0f, 0.0f, 0.0f, 60, 0.0, 0, 0, 0, 0, 1000.0},
+        {"full key tracking an octave above 64", 1000.0f, 1.0f, 0.0f, 76, 0.0, 0, 0, 0, 0, 2000.0},
+        {"half key tracking an octave below 64", 1000.0f, 0.5f, 0.0f, 40, 0.0, 0, 0, 0, 0, 500.0},
+        {"envelope amount 12 x 1.4 semitones per unit", 1000.0f, 0.0f, static_cast<float>(1 / 1.4),
+         60, 1.0, 0, 0, 0, 0, 2000.0},
+        {"negative amount", 1000.0f, 0.0f, -5.0f, 60, 2.0 / 7.0, 0, 0, 0, 0, 250.0},
+        {"MW bus 36 semitones per unit", 1000.0f, 0.0f, 0.0f, 60, 0.0, 1.0 / 3.0, 0, 3, 0, 2000.0},
+        {"On bus adds too", 1000.0f, 0.0f, 0.0f, 60, 0.0, 1.0 / 3.0, -2.0 / 3.0, 3, 3, 500.0},
+        {"a bus routed elsewhere", 1000.0f, 0.0f, 0.0f, 60, 0.0, 1.0, 1.0, 0, 4, 1000.0},
+        {"clamped above", 15000.0f, 1.0f, 0.0f, 100, 0.0, 0, 0, 0, 0, 22200.0},
+        {"clamped below", 30.0f, 1.0f, 0.0f, 20, 0.0, 0, 0, 0, 0, 20.0},
+    };
+    for (const Case& c : cases) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.cutoff_hz = c.cutoffHz;
+        p.kb_cont_amount_smoothed = c.kb;
+        p.filter_amount_scaled = c.amount;
+        p.mw_destination = c.mwDestination;
+        p.on_destination = c.onDestination;
+        f.engine->glidePitch = c.glide;
+        for (int n = 0; n < 300; ++n) {
+            f.newSample();
+            f.holdBuses(c.mw, c.on);
+            f.engine->filter(0.0, c.envelope, 0);
+            f.engine->filter(0.0, c.envelope, 1);
+        }
+        EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, c.expectedHz, c.expectedHz * 1e-6) << c.name;
+    }
+}
+
+TEST(FilterChain, TheCutoffSmootherStepsOncePerChannel) {
+    VoiceFixture f;
+    f.params->cutoff_hz = static_cast<float>(noteHz(84.0));
+    f.params->kb_cont_amount_smoothed = 0.0f;
+    f.engine->filter(0.0, 0.0, 0);
+    const double afterOne = 0.2 * 84.0 + 0.8 * 60.0;
+    EXPECT_NEAR(f.engine->lowPass[0]->lastCutoff, noteHz(afterOne), 1e-3);
+    f.engine->filter(0.0, 0.0, 1);
+    EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, noteHz(0.2 * 84.0 + 0.8 * afterOne), 1e-3);
+}
+
+TEST(FilterChain, DualLowPassSpacing) {
+    struct Case {
+        float spacing, cutoff;
+        double left, right;
+    };
+    const Case cases[] = {
+        {3.0f, 1000.0f, 8000.0, 1000.0},
+        {-3.0f, 1000.0f, 125.0, 1000.0},
+        {1.5f, 400.0f, 400.0 * std::exp2(1.5), 400.0},
+        {3.0f, 5000.0f, 22200.0, 5000.0}, // the spaced cutoff is clamped again
+        {3.0f, 21000.0f, 22200.0, 21000.0},
+        {-3.0f, 100.0f, 20.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.spacing_octaves = c.spacing;
+        p.cutoff_hz = c.cutoff;
+        p.kb_cont_amount_smoothed = 0.0f;
+        f.engine->cutoffNoteSmoother = semitonesOf(c.cutoff);
+        runChannels(f, 3000);
+        EXPECT_NEAR(f.engine->lowPass[0]->lastCutoff, c.left, c.left * 1e-6) << c.spacing;
+        EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, c.right, c.right * 1e-6) << c.spacing;
+        EXPECT_EQ(f.engine->highPass[0]->lastCutoff, 0.0); // no high-pass in "Dual LP"
+    }
+}
+
+TEST(FilterChain, HighPassFollowsTheUnclampedCutoffWithinItsClamps) {
+    struct Case {
+        float spacing;
+        double note; // glide pitch with full key tracking from 64
+        double expectedHz;
+    };
+    const Case cases[] = {
+        {0.0f, 69 + 24, 1760.0 / 16},            // four octaves below the cutoff
+        {-3.0f, 69 + 24, 20.0},                  // 1760 / 128 is below the floor
+        {-3.0f, 69 + 12 * 7, 440.0 * 128 / 128}, // 56,320 Hz unclamped, 2^-7 of it
+        {3.0f, 69 + 24, 880.0},
+        {3.0f, 69 + 48, 2000.0}, // ceiling
+        // The low-pass is clamped at 22200 Hz, the high-pass source is not:
+        // 28,160 Hz / 16, not 22,200 / 16.
+        {0.0f, 69 + 72, 1760.0},
+    };
+    for (const Case& c : cases) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.mode = kHpLp;
+        p.cutoff_hz = 440.0f;
+        p.kb_cont_amount_smoothed = 1.0f;
+        p.spacing_octaves = c.spacing;
+        f.engine->glidePitch = c.note - 69 + 64;
+        f.engine->cutoffNoteSmoother = c.note;
+        runChannels(f, 3000);
+        for (int channel = 0; channel < 2; ++channel) {
+            EXPECT_NEAR(f.engine->highPass[channel]->lastCutoff, c.expectedHz, c.expectedHz * 1e-6)
+                << c.spacing << ", note " << c.note;
+            // Both channels' low-passes sit at the clamped cutoff, unspaced.
+            const double lowPassHz = std::fmin(noteHz(c.note), 22200.0);
+            EXPECT_NEAR(f.engine->lowPass[channel]->lastCutoff, lowPassHz, lowPassHz * 1e-6);
+            EXPECT_EQ(f.engine->highPass[channel]->lastResonance, 0.0);
+        }
+    }
+}
+
+TEST(FilterChain, ResonanceAndSpacingFromTheProgrammerDestinations) {
+    struct Case {
+        int32_t mwPgm, onPgm;
+        float resonance, spacing;
+        double mw, on;
+        double expectedResonance, expectedSpacing;
+    };
+    const Case cases[] = {
+        {1, 4, 3.0f, 0.0f, 0.25, 0.0, 5.5, 0.0},
+        {1, 1, 8.0f, 0.0f, 0.5, -0.1, 9.0, 0.0}, // clamped after each bus
+        {4, 1, 2.0f, 0.0f, 0.0, -0.5, 0.0, 0.0},
+        {2, 4, 0.0f, 1.0f, 0.4, 0.0, 0.0, 2.0},
+        {2, 2, 0.0f, -1.0f, 0.4, 0.4, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.mw_destination = p.on_destination = 5;
+        p.mw_pgm_dest = c.mwPgm;
+        p.on_pgm_dest = c.onPgm;
+        p.resonance_scaled = c.resonance;
+        p.spacing_octaves = c.spacing;
+        for (int n = 0; n < 2000; ++n) {
+            f.newSample();
+            f.holdBuses(c.mw, c.on);
+            f.engine->filter(0.0, 0.0, 0);
+            f.engine->filter(0.0, 0.0, 1);
+        }
+        EXPECT_NEAR(f.engine->lowPass[0]->lastResonance, c.expectedResonance * 1.1, 1e-12);
+        EXPECT_NEAR(f.engine->spacingSmoother, c.expectedSpacing, 1e-6);
+    }
+}
+
+TEST(FilterChain, RepeatedKeysEvaluateNoLogOrExp2) {
+    VoiceFixture f;
+    ParameterBlock& p = *f.params;
+    p.cutoff_hz = 1000.0f;
+    p.spacing_octaves = 1.0f;
+    // Let both smoothers reach their fixed points.
+    double lastNote = -1.0, lastSpacing = -1.0;
+    int settled = 0;
+    for (int n = 0; n < 20000 && settled < 10; ++n) {
+        runChannels(f, 1);
+        settled =
+            (f.engine->cutoffNoteSmoother == lastNote && f.engine->spacingSmoother == lastSpacing)
+                ? settled + 1
+                : 0;
+        lastNote = f.engine->cutoffNoteSmoother;
+        lastSpacing = f.engine->spacingSmoother;
+    }
+    ASSERT_EQ(settled, 10);
+    // Poisoned values survive only if nothing is recomputed.
+    f.engine->cachedNoteHz = 1500.0;
+    f.engine->cachedSpacingFactor = 3.0;
+    runChannels(f, 1);
+    EXPECT_EQ(f.engine->lowPass[1]->lastCutoff, 1500.0);
+    EXPECT_EQ(f.engine->lowPass[0]->lastCutoff, 4500.0);
+    f.engine->cachedCutoffNote = 70.0;
+    runChannels(f, 1);
+    EXPECT_EQ(f.engine->cachedCutoffNote, 70.0);
+    // A new cutoff refreshes the chain.
+    p.cutoff_hz = 1001.0f;
+    runChannels(f, 1);
+    EXPECT_NEAR(f.engine->cachedCutoffNote, semitonesOf(1001.0), 1e-5);
+    EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, noteHz(f.engine->cutoffNoteSmoother), 1e-9);
+}
+
+TEST(FilterChain, OutOfRangeSettingsStayInsideTheTables) {
+    // Pole steps and circuits beyond their items, as values beyond 0..1
+    // would convert to; the sanitizer build checks the reads.
+    struct Case {
+        int32_t lp, hp, circuit, mode;
+    };
+    const Case cases[] = {{-1, -1, -1, 1},
+                          {4, 9, 6, 1},
+                          {1000, -1000, 1 << 30, 7},
+                          {INT32_MAX, INT32_MIN, INT32_MIN, -3},
+                          {3, 3, 5, 1}};
+    for (const Case& c : cases) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.lp_poles = c.lp;
+        p.hp_poles = c.hp;
+        p.filter_circuit = c.circuit;
+        p.mode = c.mode;
+        for (int n = 0; n < 500; ++n) {
+            f.newSample();
+            const double left = f.engine->filter(std::sin(n * 0.1), 0.5, 0);
+            const double right = f.engine->filter(std::sin(n * 0.1), 0.5, 1);
+            ASSERT_TRUE(std::isfinite(left) && std::isfinite(right));
+        }
+    }
+}
+
+} // namespace

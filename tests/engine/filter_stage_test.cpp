@@ -1,0 +1,325 @@
+#include "engine/filter_stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kEngineRate = 44100.0;
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr int32_t kStandard = 0;
+constexpr int32_t kHq = 1;
+constexpr int32_t kDriveI = 3;
+constexpr int32_t kDriveII = 4;
+constexpr int32_t kDriveIII = 5;
+
+struct StageSettings {
+    bool highPass = false;
+    int32_t poles = 4;
+    int32_t circuit = kStandard;
+    double cutoffHz = 1000.0;
+    double resonance = 0.0;
+    double compensation = 0.0;
+};
+
+std::vector<double> run(FilterStage& stage, const StageSettings& s, const std::vector<double>& in) {
+    std::vector<double> out;
+    out.reserve(in.size());
+    for (double x : in)
+        out.push_back(stage.process(s.highPass, s.poles, s.circuit, s.cutoffHz, s.resonance,
+                                    s.compensation, x));
+    return out;
+}
+
+std::vector<double> sine(double frequency, double amplitude, size_t length) {
+    std::vector<double> signal(length);
+    for (size_t n = 0; n < length; ++n)
+        signal[n] = amplitude * std::sin(2.0 * kPi * frequency * n / kEngineRate);
+    return signal;
+}
+
+// Amplitude of the component at `frequency` over [from, end), which should
+// span whole periods.
+double amplitudeAt(const std::vector<double>& signal, double frequency, size_t from) {
+    double s = 0.0, c = 0.0;
+    for (size_t n = from; n < signal.size(); ++n) {
+        const double phase = 2.0 * kPi * frequency * n / kEngineRate;
+        s += signal[n] * std::sin(phase);
+        c += signal[n] * std::cos(phase);
+    }
+    return 2.0 / (signal.size() - from) * std::hypot(s, c);
+}
+
+// Frequency from the upward crossings of the signal's mean over [from, end).
+double crossingFrequency(const std::vector<double>& signal, size_t from) {
+    double mean = 0.0;
+    for (size_t n = from; n < signal.size(); ++n)
+        mean += signal[n];
+    mean /= signal.size() - from;
+    double first = -1.0, last = -1.0;
+    int crossings = 0;
+    for (size_t n = from + 1; n < signal.size(); ++n) {
+        const double a = signal[n - 1] - mean, b = signal[n] - mean;
+        if (a < 0.0 && b >= 0.0) {
+            const double at = (n - 1) + a / (a - b);
+            if (first < 0.0)
+                first = at;
+            else
+                ++crossings;
+            last = at;
+        }
+    }
+    return crossings > 0 ? crossings * kEngineRate / (last - first) : 0.0;
+}
+
+double peakToPeak(const std::vector<double>& signal, size_t from) {
+    double lo = signal[from], hi = signal[from];
+    for (size_t n = from; n < signal.size(); ++n) {
+        lo = std::min(lo, signal[n]);
+        hi = std::max(hi, signal[n]);
+    }
+    return hi - lo;
+}
+
+TEST(FilterFir, ResamplingPairPassesDcWithinHalfAPercent) {
+    const FilterFir fir = buildFilterFir();
+    const double expectedPhaseGain[3] = {0.9959, 1.00007, 0.9959};
+    for (int p = 0; p < 3; ++p) {
+        double sum = 0.0;
+        for (double tap : fir.interpolatorTaps[p])
+            sum += tap;
+        EXPECT_NEAR(sum, expectedPhaseGain[p], 1e-4) << "phase " << p + 1 << "/4";
+    }
+    double sum = 0.0;
+    for (double tap : fir.decimatorTaps)
+        sum += tap;
+    EXPECT_NEAR(0.25 * sum, 1.000007, 1e-5);
+    // Symmetric low-pass about the middle of the 64 taps.
+    for (int k = 0; k < 32; ++k)
+        EXPECT_EQ(fir.decimatorTaps[k], fir.decimatorTaps[63 - k]) << k;
+}
+
+TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
+    const FilterFir fir = buildFilterFir();
+    RingBuffer<double> in, up, down;
+    const double frequency = 441.0;
+    const std::vector<double> signal = sine(frequency, 1.0, 4000);
+    std::vector<double> out;
+    for (double x : signal) {
+        in.push(x);
+        upsample4(fir, in, up);
+        EXPECT_EQ(up.available(), 4);
+        decimate4(fir, up, down);
+        EXPECT_EQ(up.available(), 0);
+        ASSERT_EQ(down.available(), 1);
+        out.push_back(down.pop());
+    }
+    // Phase of the output against the input's sine, as a delay in samples.
+    double s = 0.0, k = 0.0;
+    for (size_t n = 1000; n < out.size(); ++n) {
+        const double phase = 2.0 * kPi * frequency * n / kEngineRate;
+        s += out[n] * std::sin(phase);
+        k += out[n] * std::cos(phase);
+    }
+    const double delay = -std::atan2(k, s) / (2.0 * kPi * frequency / kEngineRate);
+    EXPECT_NEAR(delay, 15.875, 0.005);
+    EXPECT_NEAR(amplitudeAt(out, frequency, 1000), 1.0, 5e-3);
+}
+
+TEST(FilterFir, InterpolatorEmitsTheInputEightSamplesBackFirst) {
+    const FilterFir fir = buildFilterFir();
+    RingBuffer<double> in, up;
+    for (int n = 0; n < 20; ++n) {
+        in.push(n == 3 ? 1.0 : 0.0);
+        upsample4(fir, in, up);
+        const double phaseZero = up.pop();
+        EXPECT_EQ(phaseZero, n == 11 ? 1.0 : 0.0) << n;
+        for (int p = 0; p < 3; ++p)
+            up.pop();
+    }
+}
+
+struct CircuitCase {
+    int32_t circuit;
+    double dcGain;       // small-signal, resonance 0
+    double outputFactor; // what the 0.0001 offset settles to
+};
+
+const CircuitCase kCircuitCases[] = {
+    {kStandard, 1.15, 1.0},
+    {kHq, 1.15, 1.0},
+    {kDriveI, 4.6 * 0.5 / 1.8, 0.5 / 1.8},
+    {kDriveII, 11.5 * 0.5 / 2.7, 0.5 / 2.7},
+    {kDriveIII, 23.0 * 0.5 / 3.6, 0.5 / 3.6},
+};
+
+TEST(FilterStage, SmallSignalDcGainAndSettledOffsetPerCircuit) {
+    for (const CircuitCase& c : kCircuitCases) {
+        StageSettings s;
+        s.circuit = c.circuit;
+        auto silent = std::make_unique<FilterStage>();
+        auto driven = std::make_unique<FilterStage>();
+        const size_t length = 4000;
+        const double level = 1e-4;
+        const std::vector<double> zero = run(*silent, s, std::vector<double>(length, 0.0));
+        const std::vector<double> dc = run(*driven, s, std::vector<double>(length, level));
+        // Zero input settles at the offset times the output factor, not at 0.
+        EXPECT_NEAR(zero.back(), 1e-4 * c.outputFactor, 1e-4 * c.outputFactor * 5e-3)
+            << "circuit " << c.circuit;
+        EXPECT_NEAR((dc.back() - zero.back()) / level, c.dcGain, c.dcGain * 5e-3)
+            << "circuit " << c.circuit;
+    }
+}
+
+TEST(FilterStage, LowPassPoleCountSetsTheSlope) {
+    // Well above the cutoff each pole adds the attenuation of one section.
+    const double cutoff = 500.0, frequency = 2000.0;
+    const double section = 1.0 / std::sqrt(1.0 + (frequency / cutoff) * (frequency / cutoff));
+    for (int32_t circuit : {kStandard, kHq}) {
+        for (int32_t poles = 1; poles <= 4; ++poles) {
+            StageSettings s;
+            s.circuit = circuit;
+            s.poles = poles;
+            s.cutoffHz = cutoff;
+            auto stage = std::make_unique<FilterStage>();
+            const double level = 0.01;
+            const std::vector<double> out = run(*stage, s, sine(frequency, level, 8820));
+            EXPECT_NEAR(amplitudeAt(out, frequency, 4410) / level, 1.15 * std::pow(section, poles),
+                        1.15 * std::pow(section, poles) * 0.03)
+                << "circuit " << circuit << ", poles " << poles;
+        }
+    }
+}
+
+TEST(FilterStage, HighPassRemovesDcAndPassesHighFrequencies) {
+    const double frequency = 4410.0;
+    for (int32_t poles = 1; poles <= 4; ++poles) {
+        StageSettings s;
+        s.highPass = true;
+        s.poles = poles;
+        s.cutoffHz = 50.0;
+        auto stage = std::make_unique<FilterStage>();
+        std::vector<double> in = sine(frequency, 0.01, 22050);
+        for (double& x : in)
+            x += 0.02; // a DC offset the high-pass must remove
+        const std::vector<double> out = run(*stage, s, in);
+        double mean = 0.0;
+        for (size_t n = 11025; n < out.size(); ++n)
+            mean += out[n];
+        mean /= out.size() - 11025;
+        EXPECT_NEAR(mean, 0.0, 0.02 * 1.15 * 5e-3) << "poles " << poles;
+        // The high-pass subtracts the ladder (delayed by the resampling pair)
+        // from the held input, so its pass band is only roughly flat.
+        EXPECT_NEAR(amplitudeAt(out, frequency, 11025) / 0.01, 1.15, 1.15 * 0.1)
+            << "poles " << poles;
+    }
+}
+
+TEST(FilterStage, CompensationScalesTheOutputOnly) {
+    struct Case {
+        double resonance, compensation, factor;
+    };
+    const Case cases[] = {{10.0, 10.0, 3.2}, {5.0, 10.0, 2.1}, {2.0, 2.5, 1.11}, {0.0, 10.0, 1.0}};
+    for (const Case& c : cases) {
+        StageSettings plain, compensated;
+        plain.resonance = compensated.resonance = c.resonance;
+        compensated.compensation = c.compensation;
+        auto a = std::make_unique<FilterStage>();
+        auto b = std::make_unique<FilterStage>();
+        const std::vector<double> in = sine(300.0, 0.3, 2000);
+        const std::vector<double> outA = run(*a, plain, in);
+        const std::vector<double> outB = run(*b, compensated, in);
+        for (size_t n = 0; n < in.size(); n += 97)
+            EXPECT_NEAR(outB[n], outA[n] * c.factor, std::fabs(outA[n]) * 1e-12 + 1e-300)
+                << "resonance " << c.resonance << " at " << n;
+    }
+}
+
+TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
+    const double cutoff = 1000.0;
+    for (int32_t circuit : {kStandard, kHq}) {
+        for (double resonance : {8.0, 9.0, 10.0}) {
+            StageSettings s;
+            s.circuit = circuit;
+            s.cutoffHz = cutoff;
+            s.resonance = resonance;
+            auto stage = std::make_unique<FilterStage>();
+            std::vector<double> in(44100, 0.0);
+            in[10] = 0.5; // one kick, then silence
+            const std::vector<double> out = run(*stage, s, in);
+            const double swing = peakToPeak(out, 40000);
+            if (resonance < 8.658) {
+                // Decays to silence; HQ keeps a floor near -100 dB from its
+                // iteration tolerance.
+                EXPECT_LT(swing, 1e-4) << "circuit " << circuit << ", resonance " << resonance;
+            } else {
+                EXPECT_GT(swing, 0.05) << "circuit " << circuit << ", resonance " << resonance;
+                EXPECT_LT(swing, 4.0) << "circuit " << circuit << ", resonance " << resonance;
+                EXPECT_NEAR(crossingFrequency(out, 30000), cutoff, cutoff * 0.1)
+                    << "circuit " << circuit << ", resonance " << resonance;
+            }
+            for (double y : out)
+                ASSERT_TRUE(std::isfinite(y));
+        }
+    }
+}
+
+TEST(FilterStage, RepeatedCutoffAndResonanceReuseTheCoefficients) {
+    // Poison the cached coefficients: a recomputation would overwrite them.
+    for (int32_t circuit : {kStandard, kHq}) {
+        auto stage = std::make_unique<FilterStage>();
+        stage->process(false, 4, circuit, 1000.0, 3.0, 0.0, 0.1);
+        const double gain = stage->stageGain, coefficient = stage->hqCoefficient;
+        const double feedback = stage->feedback;
+        stage->stageGain = stage->hqCoefficient = stage->feedback = 0.125;
+        stage->process(false, 4, circuit, 1000.0, 3.0, 0.0, 0.1);
+        EXPECT_EQ(stage->stageGain, 0.125);
+        EXPECT_EQ(stage->hqCoefficient, 0.125);
+        EXPECT_EQ(stage->feedback, 0.125);
+        stage->process(false, 4, circuit, 1000.0, 4.0, 0.0, 0.1); // resonance only
+        EXPECT_EQ(stage->stageGain, 0.125);
+        EXPECT_EQ(stage->hqCoefficient, 0.125);
+        EXPECT_DOUBLE_EQ(stage->feedback, 0.42 * 4.0 * 1.1);
+        stage->process(false, 4, circuit, 1000.0, 3.0, 0.0, 0.1);
+        EXPECT_EQ(stage->feedback, feedback);
+        stage->process(false, 4, circuit, 1000.5, 3.0, 0.0, 0.1); // a new cutoff
+        if (circuit == kHq) {
+            EXPECT_GT(stage->hqCoefficient, coefficient);
+            EXPECT_EQ(stage->stageGain, 0.125);
+        } else {
+            EXPECT_GT(stage->stageGain, gain);
+        }
+    }
+}
+
+TEST(FilterStage, OutOfRangePolesAndCircuitsClampToTheNearestItem) {
+    struct Case {
+        bool highPass;
+        int32_t poles, circuit;         // as asked
+        int32_t usedPoles, usedCircuit; // what the stage must behave as
+    };
+    const Case cases[] = {
+        {false, 0, kStandard, 1, kStandard}, {false, -7, kHq, 1, kHq},
+        {false, 5, kDriveI, 4, kDriveI},     {true, 0, kStandard, 1, kStandard},
+        {true, 99, kStandard, 4, kStandard}, {false, 2, -1, 2, kStandard},
+        {false, 3, 6, 3, kDriveIII},         {true, 2, 1000, 2, kDriveIII},
+        {false, 4, -100000, 4, kStandard},
+    };
+    const std::vector<double> in = sine(700.0, 0.4, 600);
+    for (const Case& c : cases) {
+        auto asked = std::make_unique<FilterStage>();
+        auto used = std::make_unique<FilterStage>();
+        for (double x : in) {
+            const double a = asked->process(c.highPass, c.poles, c.circuit, 2000.0, 6.0, 2.0, x);
+            const double b =
+                used->process(c.highPass, c.usedPoles, c.usedCircuit, 2000.0, 6.0, 2.0, x);
+            ASSERT_EQ(a, b) << "poles " << c.poles << ", circuit " << c.circuit;
+        }
+    }
+}
+
+} // namespace

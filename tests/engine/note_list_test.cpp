@@ -1,0 +1,259 @@
+#include "engine_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Voice { Restart, Continue, Release };
+
+struct Step {
+    int32_t note;
+    bool on;
+    int32_t headNote; // the sounding note afterwards
+    bool headHeld;
+    Voice envelopes; // what the step did to the envelopes
+};
+
+struct ModeCase {
+    const char* name;
+    int32_t kbMode; // 0 Last, 1 Lowest, 2 Highest, 3 Single
+    int32_t gate;   // 0 Legato, 1 On, 2 Retrigger
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyboardModes : public testing::TestWithParam<ModeCase> {};
+
+constexpr int32_t C4 = 60, D4 = 62, E4 = 64, G4 = 67;
+
+TEST_P(KeyboardModes, Scenario) {
+    const ModeCase& c = GetParam();
+    EngineHarness h;
+    h.params.kb_mode = c.kbMode;
+    h.params.gate = c.gate;
+    SynthEngine& e = *h.engine;
+    for (size_t k = 0; k < c.steps.size(); ++k) {
+        const Step& s = c.steps[k];
+        // Mark both envelopes as sustaining mid-way, to see what the step does.
+        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+            env->stage = 1;
+            env->elapsedTime = 0.5f;
+        }
+        if (s.on)
+            h.noteOn(s.note, 3);
+        else
+            h.noteOff(s.note, 3);
+        e.processNotesAt(2);
+        e.processNotesAt(3);
+        SCOPED_TRACE("step " + std::to_string(k));
+        EXPECT_EQ(e.noteListHead->note, s.headNote);
+        EXPECT_EQ(e.noteListHead->held, s.headHeld);
+        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+            const bool restarted = env->stage == 0 && env->elapsedTime == 0.0f;
+            EXPECT_EQ(restarted, s.envelopes == Voice::Restart);
+        }
+        if (s.envelopes == Voice::Release) {
+            EXPECT_FALSE(e.noteListHead->held);
+        }
+    }
+}
+
+using V = Voice;
+INSTANTIATE_TEST_SUITE_P(Cases, KeyboardModes,
+                         testing::Values(ModeCase{"LastLegato",
+                                                  0,
+                                                  0,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, E4, true, V::Continue},
+                                                   {E4, false, C4, true, V::Continue},
+                                                   {C4, false, C4, false, V::Release},
+                                                   {D4, true, D4, true, V::Restart}}},
+                                         ModeCase{"LastRetrigger",
+                                                  0,
+                                                  2,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, E4, true, V::Restart},
+                                                   {E4, false, C4, true, V::Restart},
+                                                   {C4, false, C4, false, V::Release}}},
+                                         ModeCase{"LastGateOn",
+                                                  0,
+                                                  1,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, E4, true, V::Continue},
+                                                   {E4, false, C4, true, V::Continue}}},
+                                         ModeCase{"LowestLegato",
+                                                  1,
+                                                  0,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, C4, true, V::Continue},
+                                                   {C4, false, E4, true, V::Continue},
+                                                   {D4, true, D4, true, V::Continue},
+                                                   {D4, false, E4, true, V::Continue},
+                                                   {E4, false, E4, false, V::Release}}},
+                                         ModeCase{"LowestRetrigger",
+                                                  1,
+                                                  2,
+                                                  {{E4, true, E4, true, V::Restart},
+                                                   {G4, true, E4, true, V::Continue},
+                                                   {C4, true, C4, true, V::Restart},
+                                                   {C4, false, E4, true, V::Restart}}},
+                                         ModeCase{"HighestLegato",
+                                                  2,
+                                                  0,
+                                                  {{E4, true, E4, true, V::Restart},
+                                                   {C4, true, E4, true, V::Continue},
+                                                   {D4, true, E4, true, V::Continue},
+                                                   {E4, false, D4, true, V::Continue},
+                                                   {G4, true, G4, true, V::Continue}}},
+                                         ModeCase{"SingleLegato",
+                                                  3,
+                                                  0,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, C4, true, V::Continue},
+                                                   {C4, false, C4, false, V::Release},
+                                                   {G4, true, C4, false, V::Release},
+                                                   {E4, false, C4, false, V::Release},
+                                                   {G4, false, C4, false, V::Release},
+                                                   {D4, true, D4, true, V::Restart}}},
+                                         ModeCase{"SingleRetrigger",
+                                                  3,
+                                                  2,
+                                                  {{C4, true, C4, true, V::Restart},
+                                                   {E4, true, C4, true, V::Continue},
+                                                   {C4, false, C4, false, V::Release}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LfoCase {
+    const char* name;
+    int32_t lfoSync; // 0 Free, 1 Gate, 2 KB, 3 Sync
+    int32_t kbMode;
+    int32_t gate;
+    bool secondKeyResets; // a second key while the first is held
+};
+
+void PrintTo(const LfoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LfoKeyReset : public testing::TestWithParam<LfoCase> {};
+
+TEST_P(LfoKeyReset, OnNoteOn) {
+    const LfoCase& c = GetParam();
+    EngineHarness h;
+    h.params.lfo_sync = c.lfoSync;
+    h.params.kb_mode = c.kbMode;
+    h.params.gate = c.gate;
+    SynthEngine& e = *h.engine;
+    const bool keyMode = c.lfoSync == 1 || c.lfoSync == 2;
+
+    e.lfoPhase = 0.25;
+    h.noteOn(C4);
+    e.processNotesAt(0);
+    EXPECT_EQ(e.lfoPhase, keyMode ? 0.5 : 0.25) << "first key";
+
+    e.lfoPhase = 0.25;
+    h.noteOn(E4);
+    e.processNotesAt(0);
+    EXPECT_EQ(e.lfoPhase, c.secondKeyResets ? 0.5 : 0.25) << "second key";
+
+    e.lfoPhase = 0.25;
+    h.noteOff(E4);
+    h.noteOff(C4);
+    e.processNotesAt(0);
+    EXPECT_EQ(e.lfoPhase, 0.25) << "note-offs never reset";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LfoKeyReset,
+                         testing::Values(LfoCase{"Free", 0, 0, 0, false},
+                                         LfoCase{"Sync", 3, 0, 2, false},
+                                         LfoCase{"GateLegato", 1, 0, 0, false},
+                                         LfoCase{"GateRetrigger", 1, 0, 2, true},
+                                         LfoCase{"GateRetriggerSingle", 1, 3, 2, true},
+                                         LfoCase{"KeyboardLast", 2, 0, 0, true},
+                                         LfoCase{"KeyboardLowest", 2, 1, 0, true},
+                                         LfoCase{"KeyboardSingle", 2, 3, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NoteList, QueueTakesTheFirstFreeNodeAfterTheHeadAndAFullListOverwritesTheHead) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.noteOn(C4);
+    e.processNotesAt(0);
+    ASSERT_EQ(e.noteListHead, &e.notes[1]);
+    ASSERT_TRUE(e.notes[1].held);
+
+    NoteNode* node = e.queueNote(7, E4, 90);
+    EXPECT_EQ(node, &e.notes[2]);
+    EXPECT_TRUE(node->pending);
+    EXPECT_FALSE(node->held);
+    EXPECT_EQ(node->deltaFrames, 7);
+    EXPECT_EQ(node->velocity, 90);
+    // Fill the remaining 62 free nodes; the next event lands in the head.
+    for (int32_t k = 0; k < 62; ++k)
+        EXPECT_NE(e.queueNote(100, 70, 1), e.noteListHead);
+    EXPECT_EQ(e.queueNote(5, D4, 0), e.noteListHead);
+    EXPECT_TRUE(e.noteListHead->pending);
+    EXPECT_FALSE(e.noteListHead->held);
+    EXPECT_EQ(e.noteListHead->note, D4);
+}
+
+TEST(NoteList, AllNotesOffKeepsTheHeadSoTheNoteReleasesAtItsPitch) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.noteOn(C4);
+    h.noteOn(E4);
+    e.processNotesAt(0);
+    h.noteOn(G4, 5); // pending, then dropped
+    NoteNode* head = e.noteListHead;
+    e.allNotesOff();
+    EXPECT_EQ(e.noteListHead, head);
+    EXPECT_EQ(head->note, E4);
+    for (const NoteNode& n : e.notes) {
+        EXPECT_FALSE(n.pending);
+        EXPECT_FALSE(n.held);
+        EXPECT_EQ(n.deltaFrames, 0);
+    }
+    e.processNotesAt(5);
+    EXPECT_EQ(e.noteListHead, head);
+}
+
+TEST(NoteList, EventsApplyInRingOrderFromTheHead) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    // Head at node 0. Put a note-off for C4 in node 2 and a note-on for C4 in
+    // node 1: ring order applies the note-on first, so the key ends up released.
+    e.notes[1] = {4, C4, 100, true, false, e.notes[1].next, e.notes[1].prev};
+    e.notes[2] = {4, C4, 0, true, false, e.notes[2].next, e.notes[2].prev};
+    e.processNotesAt(4);
+    EXPECT_EQ(e.noteListHead, &e.notes[1]);
+    EXPECT_FALSE(e.noteListHead->held);
+
+    // The other way round the off comes first and the key stays down.
+    e.notes[3] = {8, E4, 0, true, false, e.notes[3].next, e.notes[3].prev};
+    e.notes[4] = {8, E4, 100, true, false, e.notes[4].next, e.notes[4].prev};
+    e.processNotesAt(8);
+    EXPECT_EQ(e.noteListHead, &e.notes[4]);
+    EXPECT_TRUE(e.noteListHead->held);
+}
+
+TEST(NoteList, AnEventWaitsForItsIndexAcrossBlocks) {
+    EngineHarness h;
+    h.noteOn(C4, 40);
+    h.render(32);
+    EXPECT_FALSE(h.engine->noteListHead->held);
+    EXPECT_EQ(h.display.gateLed, 0);
+    h.render(64);
+    EXPECT_TRUE(h.engine->noteListHead->held);
+    EXPECT_EQ(h.display.gateLed, 10);
+    // Applied at index 40 of the second block: the attack starts there.
+    EXPECT_EQ(h.engine->volumeEnvelopeSamples[40], 0.0);
+    EXPECT_GT(h.engine->volumeEnvelopeSamples[44], 0.0);
+}
+
+} // namespace

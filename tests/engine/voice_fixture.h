@@ -1,0 +1,49 @@
+// A headless engine for the voice tests: a parameter block at 440 Hz, no
+// drift amount, and helpers to reach the per-sample state directly.
+#pragma once
+
+#include "engine/synth_engine.h"
+
+#include <cmath>
+#include <memory>
+
+struct VoiceFixture {
+    std::unique_ptr<ParameterBlock> params = std::make_unique<ParameterBlock>();
+    std::unique_ptr<DisplayBlock> display = std::make_unique<DisplayBlock>();
+    std::unique_ptr<SynthEngine> engine;
+
+    VoiceFixture() {
+        params->a4_frequency = 440.0f;
+        params->drift_amount = 0;
+        engine = std::make_unique<SynthEngine>(params.get(), display.get());
+    }
+
+    // A new engine sample: what the control step clears before anyone asks.
+    void newSample() {
+        engine->mwBusReady = engine->onBusReady = false;
+        engine->bankFrameReady = false;
+        engine->osc1Ready = engine->osc2Ready = engine->osc3Ready = false;
+        engine->filterEnvelopeReady = engine->volumeEnvelopeReady = false;
+    }
+
+    // Holds both bus values for the current sample.
+    void holdBuses(double mw, double on) {
+        engine->mwBusReady = engine->onBusReady = true;
+        engine->mwBusValue = mw;
+        engine->onBusValue = on;
+    }
+
+    void holdFilterEnvelope(double value) {
+        engine->filterEnvelopeReady = true;
+        engine->filterEnvelopeValue = value;
+    }
+
+    void playNote(int note) {
+        engine->noteListHead->note = note;
+        engine->glidePitch = note;
+    }
+};
+
+inline double semitonesOf(double hz) {
+    return 69.0 + 12.0 * std::log2(hz / 440.0);
+}
