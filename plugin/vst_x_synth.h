@@ -29,6 +29,7 @@ public:
     static constexpr int32_t kFadeBufferFrames = 4096;
     static constexpr int32_t kLearnedCcCount = 128;
     static constexpr int32_t kStructuralCount = 8;
+    static constexpr int32_t kProgramNameBoxSize = 96; // the editor's program-name box
 
     // Host thread creating the instance (through VSTPluginMain).
     explicit VstXSynth(HostCallback audioMaster);
@@ -120,6 +121,9 @@ public:
     int32_t learnArmedParam = -1;        // parameter armed by MIDI learn, -1 none
     int32_t forgetArmedParam = -1;       // parameter armed by MIDI forget, -1 none
     int32_t learnedCcs[kLearnedCcCount]; // parameter per controller number, -1 none
+    // The program's name while no editor holds it: at most 95 characters and
+    // always terminated within the 96 bytes.
+    char ownProgramName[kProgramNameBoxSize] = "Default";
 
 protected:
     // The editor as this instrument's own type; null while there is none.
@@ -130,6 +134,8 @@ protected:
     void editorParameterChanged(int32_t index, float value);
     char* editorProgramName();
     void invalidateEditor();
+    // The program-name box: the editor's, or ownProgramName without an editor.
+    char* programNameBox();
 
 private:
     // The editor this instance shows, or null when it has none.
