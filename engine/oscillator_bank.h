@@ -1,23 +1,57 @@
-// The three table oscillators, rendered together one four-lane frame per
-// engine sample. (Placeholder until the bank lands: renders silence.)
+// The voice's three wavetable oscillators, run together as one four-lane
+// vector per engine sample (lanes 0..2 are oscillators 1..3, lane 3 stays 0).
+// Every 64 frames the band-limited tables are refreshed from the cache and
+// the bank crossfades to them over the next 64, so pitch and wave moves never
+// switch tables abruptly. Oscillator 2 hard-syncs to oscillator 1 through a
+// precomputed synced table; oscillator 3 frequency-modulates oscillator 1 at
+// 4x oversampling with a decimating filter.
 #pragma once
 
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
+#include "engine/ring_buffer.h"
+#include "engine/sample_rate_converter.h"
 #include "engine/wavetable_cache.h"
 #include "plugin/parameter_block.h"
 
+#include <cstdint>
+
 struct OscillatorBank {
-    OscillatorBank(WavetableCache* cache, ParameterBlock* params, DisplayBlock* display)
-        : cache(cache), params(params) {
-        (void)display;
-    }
+    static constexpr int32_t kRefreshInterval = 64; // frames between table refreshes
+    static constexpr int32_t kCrossfadeLength = 64; // frames of a crossfade
+    static constexpr int32_t kOversampling = 4;     // sub-samples per frame under FM
 
-    // The next frame: oscillators 1 to 3 in lanes 0 to 2, lane 3 zero.
-    EngineFrame renderFrame() { return EngineFrame{}; }
+    // The display block is not used.
+    OscillatorBank(WavetableCache* cache, ParameterBlock* params, DisplayBlock* display);
 
+    // Audio thread, from the oscillator accessors at most once per engine
+    // sample: the next frame, played with the frequencies and wave values
+    // handed over during the previous engine sample.
+    EngineFrame renderFrame();
+
+    // Moves decimated frames from oversampledRing to decimatedRing.
+    void decimate();
+
+    int32_t seed = 0;           // draws the initial phases only
+    EngineFrame output;         // the frame being produced; then the last one returned
+    EngineFrame previousOutput; // the read from the previous tables during a crossfade
+    Decimate4Kernel fir;
+    RingBuffer<EngineFrame> oversampledRing;
+    RingBuffer<EngineFrame> decimatedRing;
+    int32_t crossfade = 0; // frames since the last table change; 64 = none running
     WavetableCache* cache;
+    EngineFrame phase; // cycles, 0..1
+    EngineFrame increment{{1.0f, 1.0f, 1.0f, 1.0f}};
+    EngineFrame modulation; // phase modulation per advance; only lane 0 (FM) moves
+    EngineFrame readIncrement{{1.0f, 1.0f, 1.0f, 1.0f}};
+    EngineFrame smoothedIncrement{{1.0f, 1.0f, 1.0f, 1.0f}};
+    int32_t refreshCounter = 0;
     ParameterBlock* params;
     float oscFrequency[3] = {440.0f, 440.0f, 440.0f}; // Hz, handed over by the accessors
     float oscWave[3] = {0.0f, 0.0f, 0.0f};            // 0..1, handed over by the accessors
+    bool firstFrame = true;
+
+private:
+    void refreshTables();
+    void subStep();
 };

@@ -30,6 +30,7 @@ public:
     static constexpr int32_t kFadeBufferFrames = 4096;
     static constexpr int32_t kLearnedCcCount = 128;
     static constexpr int32_t kStructuralCount = 8;
+    static constexpr int32_t kProgramNameBoxSize = 96; // the editor's program-name box
 
     // Host thread creating the instance (through VSTPluginMain).
     explicit VstXSynth(HostCallback audioMaster);
@@ -125,6 +126,9 @@ public:
     int32_t learnArmedParam = -1;        // parameter armed by MIDI learn, -1 none
     int32_t forgetArmedParam = -1;       // parameter armed by MIDI forget, -1 none
     int32_t learnedCcs[kLearnedCcCount]; // parameter per controller number, -1 none
+    // The program's name while no editor holds it: at most 95 characters and
+    // always terminated within the 96 bytes.
+    char ownProgramName[kProgramNameBoxSize] = "Default";
 
 protected:
     // The editor as this instrument's own type; null while there is none.
@@ -138,6 +142,8 @@ protected:
     // Audio thread: the gate indicator's new value for the editor's activity
     // LED (then a repaint of the whole window when it is visible).
     void editorActivityLed(int32_t gateLed);
+    // The program-name box: the editor's, or ownProgramName without an editor.
+    char* programNameBox();
 
 private:
     // The editor this instance shows, or null when it has none.
