@@ -8,11 +8,11 @@
 
 #include "engine/synth_engine.h"
 #include "plugin/parameter_block.h"
+#include "plugin/state_chunk.h"
 
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr int32_t kLearnedCcCount = 128;
 // The stored table: entry n as a little-endian int32 at bytes 4n..4n+3.
 inline constexpr size_t kLearnedCcBytes = kLearnedCcCount * 4;
 // A read accepts one byte more than the table, so a longer value fails to read.
