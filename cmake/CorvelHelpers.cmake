@@ -17,13 +17,20 @@ function(corvel_library name dir)
 endfunction()
 
 function(corvel_test_program name dir)
+    # LOCK names a resource (the user's registry, say) that the program's tests
+    # share with other programs: CTest then never runs two of them at once.
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "LOCK" "")
     file(GLOB sources CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(NOT sources)
         return()
     endif()
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest_main)
+    set(properties TIMEOUT 300)
+    if(arg_LOCK)
+        list(APPEND properties RESOURCE_LOCK ${arg_LOCK})
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300)
+                         PROPERTIES ${properties})
 endfunction()

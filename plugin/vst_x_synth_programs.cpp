@@ -1,96 +1,116 @@
-// Programs and the state chunk. Until the factory program table exists, the
-// one program known is "Default", whose settings are the parameter block's
-// starting values; the other program numbers carry no settings yet.
+// Programs and the state chunk: selecting a factory program, handing out its
+// name, and storing and restoring the instance's state as one 916-byte record.
 #include "plugin/vst_x_synth.h"
 
 #include "plugin/parameters.h"
+#include "plugin/state_chunk.h"
 #include "plugin/text_limit.h"
+#include "programs/factory_program_table.h"
 
+#include <algorithm>
 #include <cstring>
+
+static_assert(VstXSynth::kChunkSize == kStateChunkSize);
+static_assert(VstXSynth::kNumPrograms == FactoryProgramTable::kSize);
+static_assert(VstXSynth::kProgramNameBoxSize == kStateChunkNameSize);
+static_assert(VstXSynth::kLearnedCcCount == kLearnedCcCount);
 
 namespace {
 
-constexpr std::size_t kEditorNameLimit = 96;
-constexpr std::size_t kChunkNameOffset = 4;
-constexpr std::size_t kChunkValuesOffset = kChunkNameOffset + kEditorNameLimit;    // 100
-constexpr std::size_t kChunkTableOffset = kChunkValuesOffset + kNumParameters * 4; // 404
-static_assert(kChunkTableOffset + VstXSynth::kLearnedCcCount * 4 == VstXSynth::kChunkSize);
+constexpr std::size_t kNameBoxSize = VstXSynth::kProgramNameBoxSize;
 
-const char* programName(int32_t index) {
-    if (index < 0 || index >= VstXSynth::kNumPrograms) return nullptr;
-    return index == 0 ? "Default" : "";
+// A name into a 96-byte field: at most 96 characters, the rest zero-filled,
+// nothing written beyond the field.
+void copyIntoNameField(char* field, const char* name) {
+    std::strncpy(field, name, kNameBoxSize);
+}
+
+// A stored name into the box that the editor shows: at most 95 characters, so
+// that the box always ends in a terminator however full the stored field was.
+void copyIntoNameBox(char* box, const char* field) {
+    const std::size_t length = std::min(strnlen(field, kNameBoxSize), kNameBoxSize - 1);
+    std::memcpy(box, field, length);
+    std::memset(box + length, 0, kNameBoxSize - length);
 }
 
 } // namespace
 
+char* VstXSynth::programNameBox() {
+    char* const editorName = editorProgramName();
+    return editorName ? editorName : ownProgramName;
+}
+
+// Host or user-interface thread.
 void VstXSynth::setProgram(int32_t program) {
-    if (program < 0 || program >= kNumPrograms) return;
+    if (!FactoryProgramTable::contains(program)) return;
     curProgram = program;
+    // A restored chunk or the program already loaded keeps the sound as it is.
     if (program == lastLoadedProgram) return;
     loadFactoryProgram(program);
-    if (char* const name = editorProgramName()) copyProgramName(0, curProgram, name);
+    copyProgramName(0, curProgram, programNameBox());
     invalidateEditor();
     lastLoadedProgram = curProgram;
 }
 
+// Host thread.
 void VstXSynth::getProgramName(char* name) {
     getProgramNameIndexed(0, curProgram, name);
 }
 
+// Host thread: the name cut at the host's 24 characters.
 bool VstXSynth::getProgramNameIndexed(int32_t, int32_t index, char* text) {
-    const char* const name = programName(index);
+    const char* const name = FactoryProgramTable::name(index);
     if (!name) return false;
     copyTextWithLimit(text, name, kVstMaxProgNameLen);
     return true;
 }
 
+// User-interface thread: the whole name, for the editor's 96-byte box.
 bool VstXSynth::copyProgramName(int32_t, int32_t index, char* text) {
-    const char* const name = programName(index);
+    const char* const name = FactoryProgramTable::name(index);
     if (!name) return false;
-    std::strncpy(text, name, kEditorNameLimit);
+    copyIntoNameField(text, name);
     return true;
 }
 
+// User-interface thread.
 void VstXSynth::forgetLoadedProgram() {
     lastLoadedProgram = -1;
 }
 
+// Host or user-interface thread: each setting as a change from outside, so the
+// editor and the host's automation follow; nothing else of the voice changes.
 void VstXSynth::loadFactoryProgram(int32_t program) {
-    if (program != 0) return;
-    const ParameterBlock defaults;
-    for (int32_t index = 0; index < kNumParameters; ++index)
-        setParameterAndNotify(index, parameterValue(defaults, index));
+    for (int32_t position = 0; position < FactoryProgramTable::settingCount(program); ++position) {
+        const ProgramSetting setting = FactoryProgramTable::setting(program, position);
+        setParameterAndNotify(setting.index, setting.value);
+    }
 }
 
+// Host or user-interface thread; reads the values while audio may run.
 int32_t VstXSynth::getChunk(void** data, bool) {
-    std::memset(chunkBuffer, 0, kChunkSize);
-    std::memcpy(chunkBuffer, &curProgram, sizeof curProgram);
-    char* const name = reinterpret_cast<char*>(chunkBuffer + kChunkNameOffset);
-    if (const char* const editorName = editorProgramName())
-        std::strncpy(name, editorName, kEditorNameLimit);
-    else
-        copyProgramName(0, curProgram, name);
-    for (int32_t index = 0; index < kNumParameters; ++index) {
-        const float value = getParameter(index);
-        std::memcpy(chunkBuffer + kChunkValuesOffset + index * 4, &value, sizeof value);
-    }
-    std::memcpy(chunkBuffer + kChunkTableOffset, learnedCcs, sizeof learnedCcs);
+    StateChunk chunk{};
+    chunk.program = curProgram;
+    copyIntoNameField(chunk.programName, programNameBox());
+    for (int32_t index = 0; index < kStateChunkParameters; ++index)
+        chunk.parameters[index] = getParameter(index);
+    std::copy_n(learnedCcs, kLearnedCcCount, chunk.learnedCcs);
+    writeStateChunk(chunk, chunkBuffer);
     *data = chunkBuffer;
     return kChunkSize;
 }
 
+// Host or user-interface thread. Only the first 916 bytes are read; the stored
+// program number is taken as it is, and no factory program is loaded.
 int32_t VstXSynth::setChunk(void* data, int32_t byteSize, bool) {
-    if (byteSize < kChunkSize) return -1;
-    const uint8_t* const bytes = static_cast<const uint8_t*>(data);
-    std::memcpy(&curProgram, bytes, sizeof curProgram);
-    lastLoadedProgram = curProgram;
-    if (char* const editorName = editorProgramName())
-        std::memcpy(editorName, bytes + kChunkNameOffset, kEditorNameLimit);
-    for (int32_t index = 0; index < kNumParameters; ++index) {
-        float value;
-        std::memcpy(&value, bytes + kChunkValuesOffset + index * 4, sizeof value);
-        setParameter(index, value);
-    }
-    std::memcpy(learnedCcs, bytes + kChunkTableOffset, sizeof learnedCcs);
+    if (!data || byteSize < kChunkSize) return -1;
+    const StateChunk chunk = readStateChunk(data);
+    curProgram = chunk.program;
+    lastLoadedProgram = chunk.program;
+    copyIntoNameBox(programNameBox(), chunk.programName);
+    // The editor's controls follow; the host, which gave the state, is not told.
+    for (int32_t index = 0; index < kStateChunkParameters; ++index)
+        setParameter(index, chunk.parameters[index]);
+    std::copy_n(chunk.learnedCcs, kLearnedCcCount, learnedCcs);
     return 0;
 }
