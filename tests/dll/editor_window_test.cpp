@@ -306,3 +306,116 @@ TEST_F(EditorWindow, ClosingThePluginWithTheEditorOpenTakesTheWindowAlong) {
     EXPECT_FALSE(IsWindow(window));
     pumpMessages();
 }
+
+namespace {
+
+// Mouse messages as Windows sends them, with the cursor placed to match.
+class EditorMouse : public EditorWindow {
+protected:
+    void SetUp() override {
+        EditorWindow::SetUp();
+        window = open();
+        ASSERT_NE(window, nullptr);
+        host.clearCalls();
+    }
+    void send(UINT message, int x, int y) {
+        POINT screen{x, y};
+        ClientToScreen(window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageA(window, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    }
+    // The edit notifications and automated values the host has heard, in order.
+    std::vector<PluginHost::HostCall> edits() const {
+        std::vector<PluginHost::HostCall> found;
+        for (const PluginHost::HostCall& call : host.calls)
+            if (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit ||
+                call.opcode == audioMasterAutomate)
+                found.push_back(call);
+        return found;
+    }
+
+    HWND window = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorMouse, DragOfAKnobIsOneGestureForTheHost) {
+    send(WM_LBUTTONDOWN, 760, 90); // Cutoff at 0.75
+    send(WM_MOUSEMOVE, 760, 80);   // 10 px up
+    send(WM_MOUSEMOVE, 760, 70);
+    send(WM_LBUTTONUP, 760, 70);
+    const std::vector<PluginHost::HostCall> calls = edits();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[2].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[3].opcode, audioMasterEndEdit);
+    for (const PluginHost::HostCall& call : calls)
+        EXPECT_EQ(call.index, 40);
+    EXPECT_NEAR(calls[1].opt, 0.81f, 1e-5f);
+    EXPECT_NEAR(calls[2].opt, 0.87f, 1e-5f);
+    // The plug-in has the value the host was told.
+    EXPECT_NEAR(host.getParameter(40), 0.87f, 1e-5f);
+}
+
+TEST_F(EditorMouse, DragContinuesOutsideTheWindowWhileCaptured) {
+    send(WM_LBUTTONDOWN, 760, 90);
+    EXPECT_EQ(GetCapture(), window);
+    // Above the window the position reads as a large unsigned word.
+    send(WM_MOUSEMOVE, 760, -200);
+    send(WM_LBUTTONUP, 760, -200);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(host.getParameter(40), 1.0f);
+}
+
+TEST_F(EditorMouse, SelectorPopupOpensUpwardsAndItsChoiceIsAutomated) {
+    // Driven from a timer inside the popup's modal loop: check the menu, then
+    // pick the second item with the keyboard.
+    struct Seen {
+        int items = -1;
+        bool checked = false;
+        RECT menu{};
+        int ticks = 0;
+    };
+    static Seen seen;
+    seen = Seen{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (++seen.ticks > 100) {
+            EndMenu(); // never hang the test
+            return;
+        }
+        HWND menuWindow = nullptr;
+        for (HWND w : threadWindowsOfClass("#32768", nullptr))
+            if (IsWindowVisible(w)) menuWindow = w;
+        if (!menuWindow || seen.items >= 0) return;
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+        seen.items = GetMenuItemCount(menu);
+        seen.checked = (GetMenuState(menu, 0, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        GetWindowRect(menuWindow, &seen.menu);
+        for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
+            PostMessageA(menuWindow, WM_KEYUP, key, 0);
+        }
+    });
+    send(WM_LBUTTONDOWN, 594, 543); // Keyboard Mode, item 0 "Last"
+    KillTimer(nullptr, timer);
+    send(WM_LBUTTONUP, 594, 543);
+    pumpMessages(); // the choice arrives as a command
+
+    EXPECT_EQ(seen.items, 4);
+    EXPECT_TRUE(seen.checked);
+    POINT corner{559, 534};
+    ClientToScreen(window, &corner);
+    EXPECT_EQ(seen.menu.bottom, corner.y);
+    EXPECT_EQ(seen.menu.left, corner.x);
+
+    const std::vector<PluginHost::HostCall> calls = edits();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[1].opcode, audioMasterAutomate);
+    EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    for (const PluginHost::HostCall& call : calls)
+        EXPECT_EQ(call.index, 67);
+    EXPECT_EQ(calls[1].opt, 1.0f / 3.0f);
+    EXPECT_EQ(host.getParameter(67), 1.0f / 3.0f);
+}
