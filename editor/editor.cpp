@@ -157,6 +157,9 @@ bool editor_t::getRect(ERect** out) {
 }
 
 bool editor_t::open(void* parent) {
+    // A second open without a close replaces the first window rather than
+    // leaving it behind.
+    if (window) close();
     systemWindow = parent;
     WNDCLASSA windowClass{};
     windowClass.style = 0; // no double clicks: each press is handled in full

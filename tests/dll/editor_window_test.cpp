@@ -3,6 +3,8 @@
 // and from other threads, closed and reopened, in several instances at once.
 //
 // Set CORVEL_EDITOR_SCREENSHOT to a file path to keep a PNG of the opened editor.
+#include "editor/editor.h"
+#include "plugin/vst_x_synth.h"
 #include "tests/host/test_host.h"
 
 #include <windows.h>
@@ -418,4 +420,33 @@ TEST_F(EditorMouse, SelectorPopupOpensUpwardsAndItsChoiceIsAutomated) {
         EXPECT_EQ(call.index, 67);
     EXPECT_EQ(calls[1].opt, 1.0f / 3.0f);
     EXPECT_EQ(host.getParameter(67), 1.0f / 3.0f);
+}
+
+TEST_F(EditorWindow, ASecondOpenReplacesTheFirstWindow) {
+    HWND first = open();
+    ASSERT_NE(first, nullptr);
+    HWND parent = static_cast<HWND>(host.editorParent());
+    ASSERT_EQ(host.dispatch(effEditOpen, 0, 0, parent), 1);
+    EXPECT_FALSE(IsWindow(first));
+    HWND second = FindWindowExA(parent, nullptr, kEditorClass, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FindWindowExA(parent, second, kEditorClass, nullptr), nullptr);
+    EXPECT_EQ(threadWindowsOfClass("tooltips_class32", parent).size(), 1u);
+}
+
+TEST_F(EditorWindow, ACommandWhileTheProgramMenuIsPendingChoosesAProgram) {
+    HWND window = open();
+    ASSERT_NE(window, nullptr);
+    VstXSynth* synth = static_cast<VstXSynth*>(host.effect()->object);
+    editor_t* editor = static_cast<editor_t*>(synth->getEditor());
+    editor->program_menu_pending = true;
+    editor->browsing_patch_folder = true;
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(5, 0), 0);
+    EXPECT_EQ(host.dispatch(effGetProgram), 5);
+    EXPECT_EQ(synth->lastLoadedProgram, -1); // the next choice loads even program 5 again
+    EXPECT_FALSE(editor->program_menu_pending);
+    EXPECT_FALSE(editor->browsing_patch_folder);
+    // Without the pending menu the same command is no program choice.
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(7, 0), 0);
+    EXPECT_EQ(host.dispatch(effGetProgram), 5);
 }

@@ -423,3 +423,25 @@ TEST_F(Editor, HoverFollowsThePointerOverVisibleControlsOnly) {
     EXPECT_TRUE(selector(66).hover);
     EXPECT_TRUE(calls.empty());
 }
+
+TEST_F(Editor, APendingSelectorEditEndsInControlOrderWithTheNextPress) {
+    struct Case {
+        int32_t x, y; // a knob before or after Filter Circuit in control order
+        int32_t knob;
+        bool knobFirst;
+    };
+    for (const Case c : {Case{760, 90, 40, true}, Case{680, 540, 68, false}}) {
+        calls.clear();
+        selector(64).menu_pending = true;
+        editor->click_x = c.x;
+        editor->click_y = c.y;
+        editor->onLeftButtonDown();
+        editor->onLeftButtonUp();
+        ASSERT_EQ(calls.size(), 3u) << c.knob;
+        const HostCall knobBegin{audioMasterBeginEdit, c.knob, 0.0f};
+        const HostCall selectorEnd{audioMasterEndEdit, 64, 0.0f};
+        EXPECT_EQ(calls[0], c.knobFirst ? knobBegin : selectorEnd) << c.knob;
+        EXPECT_EQ(calls[1], c.knobFirst ? selectorEnd : knobBegin) << c.knob;
+        EXPECT_EQ(calls[2], (HostCall{audioMasterEndEdit, c.knob, 0.0f})) << c.knob;
+    }
+}
