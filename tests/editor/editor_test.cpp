@@ -259,10 +259,14 @@ TEST_F(Editor, PictureChangesWhereAKnobTheLedOrTheNameChanges) {
 }
 
 TEST_F(Editor, ANameFillingTheWholeBoxIsDrawnWithinIt) {
+    const std::vector<uint32_t> named = paintPicture();
     std::memset(editor->program_name, 'W', editor_t::kProgramNameSize); // no terminator
-    const std::vector<uint32_t> picture = paintPicture(); // must not read past the box
+    const std::vector<uint32_t> full = paintPicture();
     EXPECT_EQ(editor->program_name[editor_t::kProgramNameSize], '\0');
-    (void)picture;
+    EXPECT_TRUE(regionDiffers(named, full, 354, 32, 194, 22));
+    // Clipped to the box: the picture beside it is untouched.
+    EXPECT_FALSE(regionDiffers(named, full, 250, 32, 100, 22));
+    EXPECT_FALSE(regionDiffers(named, full, 552, 32, 4, 22));
 }
 
 TEST_F(Editor, KnobDragSendsBeginEditAValuePerMoveAndEndEdit) {
