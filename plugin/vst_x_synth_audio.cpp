@@ -108,11 +108,6 @@ void VstXSynth::processReplacing(float**, float** outputs, int32_t frames) {
         editorActivityLed(lastGateLed);
 }
 
-// Until the editor exists there is no LED to light.
-void VstXSynth::editorActivityLed(int32_t) {
-    invalidateEditor();
-}
-
 void VstXSynth::armMidiLearn(int32_t index) {
     armLearn(learnArmedParam, index);
 }

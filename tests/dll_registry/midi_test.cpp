@@ -2,7 +2,7 @@
 // every channel, kinds that change nothing, and MIDI learn with its registry
 // value, which the tests read back and leave as they found it.
 #include "plugin/state_chunk.h"
-#include "rendering.h"
+#include "tests/dll/rendering.h"
 
 #include <windows.h>
 
