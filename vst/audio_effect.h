@@ -106,6 +106,9 @@ protected:
     AEffect cEffect{};
 
 private:
+    // The record's entry points; each finds the object through AEffect::object
+    // and does nothing (or answers 0) for a null record. Threads as for the
+    // operations they forward to: the process entries on the audio thread.
     static intptr_t dispatchEntry(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
                                   void* ptr, float opt);
     static void processEntry(AEffect* effect, float** inputs, float** outputs, int32_t frames);

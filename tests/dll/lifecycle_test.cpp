@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -31,6 +33,16 @@ TEST(Lifecycle, EntryWithoutCallbackGivesNoInstance) {
     EXPECT_EQ(host.entry()(nullptr), nullptr);
 }
 
+// Older hosts look for "main": the same entry under a second name.
+TEST(Lifecycle, EntryIsExportedAlsoAsMain) {
+    PluginHost host;
+    ASSERT_TRUE(host.load()) << host.error();
+    const HMODULE library = static_cast<HMODULE>(host.library());
+    const FARPROC main = GetProcAddress(library, "main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(main), reinterpret_cast<void*>(host.entry()));
+}
+
 // The instance tells the host about every setting of its first program while
 // it is being built, before the host knows its record.
 TEST(Lifecycle, ConstructionAnnouncesTheFirstProgramAsAutomation) {
@@ -46,6 +58,9 @@ TEST(Lifecycle, ConstructionAnnouncesTheFirstProgramAsAutomation) {
         EXPECT_EQ(automations[index].effect, effect);
         EXPECT_EQ(automations[index].opt, host.getParameter(index)) << index;
     }
+    // The bend wheel rests in its middle, and the first program is current.
+    EXPECT_EQ(host.getParameter(1), 0.5f);
+    EXPECT_EQ(host.dispatch(effGetProgram), 0);
 }
 
 TEST(Lifecycle, SeveralInstancesLiveAndCloseIndependently) {

@@ -57,6 +57,8 @@ public:
     // The raw entry, for tests that call it with their own callback.
     using Entry = AEffect* (*)(HostCallback);
     Entry entry() const { return entryPoint; }
+    // The loaded library (an HMODULE), null before load().
+    void* library() const { return module; }
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                       float opt = 0.0f);
