@@ -4,6 +4,7 @@
 #include <kiss_fftr.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -25,7 +26,7 @@ std::vector<double> noiseSpectrum(int32_t circuit, int32_t frameCount) {
     std::vector<double> power(kFftSize / 2 + 1, 0.0);
     for (int32_t f = 0; f < frameCount; ++f) {
         for (int32_t n = 0; n < kFftSize; ++n) {
-            const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * n / kFftSize);
+            const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / kFftSize);
             frame[n] = static_cast<float>(e.noise() * window);
         }
         kiss_fftr(fft, frame.data(), bins.data());
