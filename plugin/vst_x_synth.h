@@ -15,6 +15,7 @@
 #include "plugin/parameter_block.h"
 #include "vst/audio_effect_x.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -113,6 +114,10 @@ public:
     float* fadeBufferLeft = nullptr;    // kFadeBufferFrames: the outgoing engine's output
     float* fadeBufferRight = nullptr;
     float crossfadePosition = 1.0f; // 1.0 or more: no crossfade
+    int32_t crossfadeFrame = 0;     // frames of the running crossfade mixed so far
+    // Odd while an exchange copies the current block; lets writers on other
+    // threads see that their write may have missed the copy.
+    std::atomic<uint32_t> exchangeCount{0};
     // Last seen osc1_on, osc2_on, osc3_on, noise_on, mode, lp_poles, hp_poles,
     // filter_circuit; the -1s make the first block exchange engines.
     int32_t structuralCache[kStructuralCount] = {0, 0, 0, 0, -1, -1, -1, -1};
@@ -134,6 +139,9 @@ protected:
     void editorParameterChanged(int32_t index, float value);
     char* editorProgramName();
     void invalidateEditor();
+    // Audio thread: the gate indicator's new value for the editor's activity
+    // LED (then a repaint of the whole window when it is visible).
+    void editorActivityLed(int32_t gateLed);
     // The program-name box: the editor's, or ownProgramName without an editor.
     char* programNameBox();
 

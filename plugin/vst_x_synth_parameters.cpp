@@ -12,20 +12,21 @@
 // still reaches both.
 #include "plugin/vst_x_synth.h"
 
+#include "plugin/current_block.h"
 #include "plugin/parameter_texts.h"
 #include "plugin/parameters.h"
 #include "plugin/whole_field.h"
 
 // Any thread, lock-free. The audio thread exchanges the current block under
-// the render lock while the other threads write into it without one: the
-// pointer, like every field, is read whole.
+// the render lock while the other threads write into it without one: a write
+// that an exchange may have missed is made again to the new current block.
 void VstXSynth::applyParameter(int32_t index, float value) {
-    applyParameterValue(*loadWhole(params), index, value);
+    applyToCurrentBlock(params, exchangeCount, index, value);
 }
 
 // Any thread, lock-free.
 float VstXSynth::getParameter(int32_t index) {
-    return parameterValue(*loadWhole(params), index);
+    return parameterValue(*currentBlock(params), index);
 }
 
 // Host threads (directly, or through a restored state chunk).
@@ -91,5 +92,5 @@ void VstXSynth::getParameterLabel(int32_t index, char* label) {
 }
 
 void VstXSynth::getParameterDisplay(int32_t index, char* text) {
-    parameterDisplay(*loadWhole(params), index, text);
+    parameterDisplay(*currentBlock(params), index, text);
 }
