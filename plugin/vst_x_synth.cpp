@@ -1,6 +1,7 @@
 // Entry, construction, teardown and the identity answers of the plug-in.
 #include "plugin/vst_x_synth.h"
 
+#include "editor/editor.h"
 #include "plugin/text_limit.h"
 
 #include <algorithm>
@@ -87,18 +88,30 @@ VstXSynth::~VstXSynth() {
     // renderLock goes with the members, then the base deletes the editor.
 }
 
-// No editor yet: the instrument shows none until its window exists.
+// Host thread creating the instance: the editor loads its images and builds
+// its controls now, so that they exist whether or not a window ever opens.
 AEffEditor* VstXSynth::makeEditor() {
-    return nullptr;
+    return new editor_t(this);
 }
 editor_t* VstXSynth::ownEditor() const {
-    return nullptr;
+    return static_cast<editor_t*>(editor);
 }
-void VstXSynth::editorParameterChanged(int32_t, float) {}
+// Any thread, the audio thread included.
+void VstXSynth::editorParameterChanged(int32_t index, float value) {
+    if (editor_t* const e = ownEditor()) e->parameterChanged(index, value);
+}
 char* VstXSynth::editorProgramName() {
-    return nullptr;
+    editor_t* const e = ownEditor();
+    return e ? e->program_name : nullptr;
 }
-void VstXSynth::invalidateEditor() {}
+// Any thread, the audio thread included.
+void VstXSynth::invalidateEditor() {
+    if (editor_t* const e = ownEditor()) e->invalidate();
+}
+// Audio thread: a new gate indicator for the activity LED.
+void VstXSynth::editorShowActivity(int32_t gateLed) {
+    if (editor_t* const e = ownEditor()) e->showActivity(gateLed);
+}
 
 bool VstXSynth::getOutputProperties(int32_t index, VstPinProperties* properties) {
     if (index < 0 || index >= kNumOutputs) return false;

@@ -130,6 +130,8 @@ protected:
     void editorParameterChanged(int32_t index, float value);
     char* editorProgramName();
     void invalidateEditor();
+    // The activity LED lit (above 0) or dark, with a repaint when visible.
+    void editorShowActivity(int32_t gateLed);
 
 private:
     // The editor this instance shows, or null when it has none.
