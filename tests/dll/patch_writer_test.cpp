@@ -257,3 +257,10 @@ TEST_F(PatchWriter, FolderThatDoesNotExistFailsAndCreatesNothing) {
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(instance.save(""));
 }
+
+TEST_F(PatchWriter, FolderInPlaceOfTheFileFails) {
+    ASSERT_TRUE(CreateDirectoryA(file.path().c_str(), nullptr));
+    EXPECT_FALSE(instance.save(file.path()));
+    EXPECT_TRUE(GetFileAttributesA(file.path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryA(file.path().c_str());
+}
