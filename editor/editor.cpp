@@ -157,6 +157,9 @@ bool editor_t::getRect(ERect** out) {
 }
 
 bool editor_t::open(void* parent) {
+    // A second open without a close replaces the first window rather than
+    // leaving it behind.
+    if (window) close();
     systemWindow = parent;
     WNDCLASSA windowClass{};
     windowClass.style = 0; // no double clicks: each press is handled in full
@@ -198,10 +201,12 @@ bool editor_t::open(void* parent) {
 
 void editor_t::close() {
     HWND closing = window;
-    if (closing) {
-        KillTimer(closing, kTooltipTimer);
-        DestroyWindow(closing); // takes the tooltip it owns along
-    }
+    if (closing) KillTimer(closing, kTooltipTimer);
+    // A popup given a child window as its owner belongs to that child's
+    // top-level window, the host's: destroying the editor window alone would
+    // leave the tooltip behind at every close.
+    if (tooltip_window) DestroyWindow(tooltip_window);
+    if (closing) DestroyWindow(closing);
     // Forgotten at once, so that the audio thread never reaches a handle that
     // may already name another window.
     storeWhole(window, static_cast<HWND>(nullptr));

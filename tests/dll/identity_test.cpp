@@ -39,13 +39,13 @@ TEST_F(Identity, RecordDescribesAStereoInstrumentWithoutInputs) {
     EXPECT_NE(e.getParameter, nullptr);
     EXPECT_NE(e.processReplacing, nullptr);
     EXPECT_NE(e.processDoubleReplacing, nullptr);
-    // Replacing processing, state as a chunk, an instrument; never double
-    // precision. The editor flag must match whether an editor answers.
-    EXPECT_EQ(e.flags & ~effFlagsHasEditor,
-              effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
+    // An editor, replacing processing, state as a chunk, an instrument; never
+    // double precision. The editor answers as the flag says.
+    EXPECT_EQ(e.flags,
+              effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
     ERect* rect = nullptr;
-    const bool editorAnswers = host.dispatch(effEditGetRect, 0, 0, &rect) == 1 && rect;
-    EXPECT_EQ((e.flags & effFlagsHasEditor) != 0, editorAnswers);
+    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, &rect), 1);
+    EXPECT_NE(rect, nullptr);
 }
 
 TEST_F(Identity, NamesVersionsAndCategory) {

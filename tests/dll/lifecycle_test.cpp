@@ -168,11 +168,10 @@ TEST(Lifecycle, UnservedRequestsAnswerZeroAndChangeNothing) {
         EXPECT_EQ(host.dispatch(opcode, 40, 1, scratch, 0.5f), 0) << opcode;
     }
     EXPECT_EQ(host.getParameter(40), before);
-    // Without an editor the editor requests answer 0 too.
-    if (!(host.effect()->flags & effFlagsHasEditor)) {
-        EXPECT_EQ(host.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
-        EXPECT_FALSE(host.openEditor());
-    }
+    // Editor requests without their pointer answer 0 and open nothing.
+    EXPECT_EQ(host.dispatch(effEditGetRect, 0, 0, nullptr), 0);
+    EXPECT_EQ(host.dispatch(effEditOpen, 0, 0, nullptr), 0);
+    EXPECT_EQ(host.dispatch(effEditClose), 0);
 }
 
 // A record whose object is gone or a null record must not be followed.

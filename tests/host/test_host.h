@@ -78,6 +78,8 @@ public:
     // Editor on a window of this host's own; false without an editor.
     bool openEditor();
     void closeEditor();
+    // The host's window that holds the editor (an HWND), or null.
+    void* editorParent() const { return editorWindow; }
 
     // What the host answers.
     int32_t versionAnswer = 2400;        // 0: a host that predates VST 2

@@ -1,0 +1,68 @@
+// The control table against the parameters it serves and the artwork it draws.
+#include "editor/control_layout.h"
+#include "plugin/parameters.h"
+#include "resources/generator/artwork_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+TEST(ControlLayout, SlotsServeParametersInOrderAndSixParametersHaveNone) {
+    const std::set<int32_t> without = {43, 70, 72, 73, 74, 75};
+    int32_t previous = -1;
+    for (int32_t slot = 0; slot < kControlCount; ++slot) {
+        const int32_t parameter = controlLayout[slot].parameter;
+        EXPECT_GT(parameter, previous) << slot;
+        EXPECT_EQ(controlSlot(parameter), slot) << parameter;
+        EXPECT_EQ(without.count(parameter), 0u) << parameter;
+        previous = parameter;
+    }
+    for (int32_t parameter : without)
+        EXPECT_EQ(controlSlot(parameter), -1) << parameter;
+    for (int32_t parameter : {-1, 76, 1000})
+        EXPECT_EQ(controlSlot(parameter), -1) << parameter;
+}
+
+TEST(ControlLayout, KindsCountsAndDefaultsMatchTheParameters) {
+    const ParameterBlock defaults;
+    for (int32_t slot = 0; slot < kControlCount; ++slot) {
+        const control_layout_t& c = controlLayout[slot];
+        const bool selector = slot == 0 || (slot >= 55 && slot <= 66);
+        EXPECT_EQ(c.kind == control_kind::selector, selector) << slot;
+        const int32_t n = parameterStepCount(c.parameter);
+        // Every stepped control has exactly the parameter's steps; continuous
+        // knobs have one step per frame.
+        if (selector || c.stepped)
+            EXPECT_EQ(c.steps, n + 1) << slot;
+        else
+            EXPECT_EQ(n, 0) << slot;
+        if (!selector && !c.stepped) {
+            EXPECT_EQ(c.steps, c.frames) << slot;
+        }
+        EXPECT_EQ(controlDefaultValue(c), parameterValue(defaults, c.parameter)) << slot;
+    }
+}
+
+TEST(ControlLayout, KnobsStandWhereTheArtworkDrawsThem) {
+    const std::vector<artwork::ControlArt>& art = artwork::controlArt();
+    std::size_t next = 0;
+    for (int32_t slot = 0; slot < kControlCount; ++slot) {
+        const control_layout_t& c = controlLayout[slot];
+        if (c.kind != control_kind::knob) continue;
+        ASSERT_LT(next, art.size());
+        const artwork::ControlArt& a = art[next++];
+        EXPECT_EQ(c.image, a.image) << slot;
+        EXPECT_EQ(c.x, a.x) << slot;
+        EXPECT_EQ(c.y, a.y) << slot;
+        EXPECT_EQ(c.w, a.w) << slot;
+        EXPECT_EQ(c.h, a.h) << slot;
+        EXPECT_EQ(c.frames, a.frames) << slot;
+    }
+    EXPECT_EQ(next, art.size());
+}
+
+TEST(ControlLayout, BipolarKnobsAreTheCentredOnes) {
+    const std::set<int32_t> bipolar = {6, 19, 20, 21, 24, 25, 26};
+    for (const control_layout_t& c : controlLayout)
+        EXPECT_EQ(c.bipolar, bipolar.count(c.parameter) == 1) << c.parameter;
+}
