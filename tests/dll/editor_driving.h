@@ -24,6 +24,13 @@ namespace editor_driving {
 
 constexpr const char* kEditorClass = "RM-4 Corvel Synthesizer";
 
+// The editor's slot of a parameter with a control: the layout's rule, restated
+// here because the layout lives inside the plug-in's library.
+inline int32_t slotOf(int32_t parameter) {
+    if (parameter <= 42) return parameter;
+    return parameter <= 69 ? parameter - 1 : 69;
+}
+
 // Visible top-level windows of one class that belong to this process.
 inline std::vector<HWND> ownVisibleWindows(const char* className) {
     struct Search {
@@ -129,20 +136,23 @@ protected:
         parent = static_cast<HWND>(host.editorParent());
         window = FindWindowExA(parent, nullptr, kEditorClass, nullptr);
         ASSERT_NE(window, nullptr);
+        // A place of its own, away from the test host windows of other
+        // programs, so that their cursor moves do not reach its menus.
+        SetWindowPos(parent, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         pumpMessages();
         host.clearCalls();
     }
 
     // Shows the host's window above every window that is not topmost.
     void showOnTop() {
-        SetWindowPos(parent, HWND_TOPMOST, 40, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetWindowPos(parent, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         pumpMessages();
     }
 
     VstXSynth& synth() { return *static_cast<VstXSynth*>(host.effect()->object); }
     editor_t& editor() { return *static_cast<editor_t*>(synth().getEditor()); }
-    knob_t& knob(int32_t parameter) { return *editor().knobAt(controlSlot(parameter)); }
-    selector_t& selector(int32_t parameter) { return *editor().selectorAt(controlSlot(parameter)); }
+    knob_t& knob(int32_t parameter) { return *editor().knobAt(slotOf(parameter)); }
+    selector_t& selector(int32_t parameter) { return *editor().selectorAt(slotOf(parameter)); }
 
     POINT screen(int x, int y) const {
         POINT p{x, y};
