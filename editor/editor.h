@@ -81,7 +81,7 @@ struct editor_t : public AEffEditor {
     // shows its "MIDI Learn" / "MIDI Forget" menu; no menu off the controls.
     void showMidiLearnMenu();
     // The first step of onCommand: arms learn (id 0) or forget (any other id)
-    // for the marked visible control; true when a control was marked.
+    // for the marked visible control; true when it armed one.
     bool routeMidiLearnCommand(int32_t id);
     // Timer: the tooltip's text and client anchor for the pressed, else the
     // hovered, control; leaves the anchor at (0, 0) when there is none.
