@@ -1,0 +1,128 @@
+// Engine benchmarks: the real-time factor of a held note per circuit, mode,
+// FM setting and host rate; the cost of one host block; the construction time
+// and the memory of one engine. Run through scripts/bench, which turns the
+// figures into the committed table.
+#include "tools/bench/engine_scenario.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kHostBlock = 512;
+constexpr double kWarmUpSeconds = 0.3; // past the bank's first crossfade and the attack
+constexpr double kTimedSeconds = 0.25; // audio rendered per benchmark iteration
+
+struct HostBuffers {
+    std::vector<float> left, right;
+    float* outputs[2];
+    explicit HostBuffers(int32_t frames) : left(frames), right(frames) {
+        outputs[0] = left.data();
+        outputs[1] = right.data();
+    }
+};
+
+void renderSeconds(SynthEngine& engine, HostBuffers& buffers, int32_t rate, double seconds) {
+    const int32_t blocks = static_cast<int32_t>(seconds * rate / kHostBlock + 0.5);
+    for (int32_t b = 0; b < blocks; ++b)
+        engine.render(buffers.outputs, kHostBlock);
+}
+
+EngineScenario scenarioOf(const benchmark::State& state) {
+    EngineScenario s;
+    s.circuit = static_cast<int32_t>(state.range(0));
+    s.mode = static_cast<int32_t>(state.range(1));
+    s.fm = state.range(2) != 0;
+    s.sampleRate = static_cast<int32_t>(state.range(3));
+    return s;
+}
+
+// CPU seconds per second of audio for one engine holding a note.
+void HeldNote(benchmark::State& state) {
+    const EngineScenario s = scenarioOf(state);
+    ScenarioEngine voice(s);
+    voice.noteOn(48);
+    HostBuffers buffers(kHostBlock);
+    renderSeconds(*voice.engine, buffers, s.sampleRate, kWarmUpSeconds);
+    const int32_t blocks = static_cast<int32_t>(kTimedSeconds * s.sampleRate / kHostBlock + 0.5);
+    for (auto _ : state) {
+        for (int32_t b = 0; b < blocks; ++b)
+            voice.engine->render(buffers.outputs, kHostBlock);
+        benchmark::DoNotOptimize(buffers.left.data());
+    }
+    const double audioSeconds = static_cast<double>(blocks) * kHostBlock / s.sampleRate;
+    state.counters["rtf"] = benchmark::Counter(
+        audioSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One host block at 44.1 kHz with a held note.
+void HostBlock(benchmark::State& state) {
+    const int32_t frames = static_cast<int32_t>(state.range(0));
+    EngineScenario s;
+    s.circuit = static_cast<int32_t>(state.range(1));
+    ScenarioEngine voice(s);
+    voice.noteOn(48);
+    HostBuffers buffers(std::max(frames, kHostBlock));
+    renderSeconds(*voice.engine, buffers, s.sampleRate, kWarmUpSeconds);
+    for (auto _ : state) {
+        voice.engine->render(buffers.outputs, frames);
+        benchmark::DoNotOptimize(buffers.left.data());
+    }
+}
+
+size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+size_t residentBytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Construction of one engine (its parameter and display blocks are made
+// outside the timing); the counters give the heap it holds and the resident
+// memory it adds, measured on the last construction.
+void Construct(benchmark::State& state) {
+    ParameterBlock params;
+    params.a4_frequency = 440.0f;
+    DisplayBlock display;
+    double heap = 0.0, resident = 0.0;
+    for (auto _ : state) {
+        const size_t heapBefore = heapInUse();
+        const size_t residentBefore = residentBytes();
+        auto* engine = new SynthEngine(&params, &display);
+        benchmark::DoNotOptimize(engine);
+        state.PauseTiming();
+        heap = static_cast<double>(heapInUse() - heapBefore);
+        resident = static_cast<double>(residentBytes() - residentBefore);
+        delete engine;
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes"] = heap;
+    state.counters["resident_bytes"] = resident;
+}
+
+} // namespace
+
+BENCHMARK(HeldNote)
+    ->ArgNames({"circuit", "mode", "fm", "rate"})
+    ->ArgsProduct({{0, 1, 5, 2}, {0, 1}, {0, 1}, {44100, 96000}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(HostBlock)
+    ->ArgNames({"frames", "circuit"})
+    ->ArgsProduct({{32, 512}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Construct)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+BENCHMARK_MAIN();
