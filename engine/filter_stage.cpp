@@ -52,26 +52,38 @@ FilterFir buildFilterFir() {
 }
 
 void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
+    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+    const double* history = in.buffer.get();
+    const auto& taps = fir.interpolatorTaps;
     while (in.available() > 0) {
-        out.push(in.readAt(-8));
-        for (const auto& taps : fir.interpolatorTaps) {
-            double sum = 0.0;
-            for (int k = 0; k < 16; ++k)
-                sum += in.readAt(-k) * taps[k];
-            out.push(sum);
+        const int32_t n = in.readIndex;
+        // The three phases share each input sample; every sum keeps its own
+        // order, newest sample first.
+        double quarter = 0.0, half = 0.0, threeQuarters = 0.0;
+        for (int k = 0; k < 16; ++k) {
+            const double x = history[(n - k) & kMask];
+            quarter += x * taps[0][k];
+            half += x * taps[1][k];
+            threeQuarters += x * taps[2][k];
         }
+        out.push(history[(n - 8) & kMask]);
+        out.push(quarter);
+        out.push(half);
+        out.push(threeQuarters);
         in.pop();
     }
 }
 
 void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
+    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+    const double* history = in.buffer.get();
     while (in.available() >= 4) {
+        const int32_t n = in.readIndex;
         double sum = 0.0;
         for (int k = 0; k < 64; ++k)
-            sum += in.readAt(-k) * fir.decimatorTaps[k];
+            sum += history[(n - k) & kMask] * fir.decimatorTaps[k];
         out.push(0.25 * sum);
-        for (int n = 0; n < 4; ++n)
-            in.pop();
+        in.readIndex = (n + 4) & kMask;
     }
 }
 
