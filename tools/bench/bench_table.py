@@ -33,6 +33,12 @@ def row_of(entry):
     if name.startswith("HostBlock"):
         label = "Host block of %d frames, %s, 44.1 kHz" % (a["frames"], CIRCUITS[a["circuit"]])
         return ((1, a["circuit"], a["frames"]), label, entry["real_time"], entry["time_unit"])
+    if name.startswith("Tail"):
+        label = "RTF %s, %s, %s" % (
+            "held note, every source off" if a["silent"] else "release tail",
+            CIRCUITS[a["circuit"]], "FTZ+DAZ" if a["flush"] else "no flush")
+        seen = " (subnormal flags raised)" if entry.get("subnormal_seen", 0) > 0 else ""
+        return ((0.5, a["silent"], a["circuit"], a["flush"]), label + seen, entry["rtf"], "x")
     if name.startswith("Construct"):
         return ((2,), "Construction of one engine", entry["real_time"], entry["time_unit"])
     return None

@@ -8,6 +8,7 @@
 
 #include <malloc.h>
 #include <unistd.h>
+#include <xmmintrin.h>
 
 #include <cstdio>
 #include <string>
@@ -76,6 +77,52 @@ void HostBlock(benchmark::State& state) {
     }
 }
 
+// MXCSR bits: the sticky flags of denormal operands and underflowed results,
+// and the two modes that replace subnormals by zero.
+constexpr unsigned kDenormalFlags = 0x0002u | 0x0010u; // DE, UE
+constexpr unsigned kFlushModes = 0x8000u | 0x0040u;    // FTZ, DAZ
+
+// Tails where subnormal numbers could appear, 2 s after their start: a long
+// volume release after a note (range 0 is 0) or a held note with every source
+// off, so that only the filters' offset reaches them (range 0 is 1); for a
+// circuit (range 1), without and with flush-to-zero and denormals-are-zero
+// (range 2). The counter
+// "subnormal_seen" is 1 when the timed renders raised a denormal or underflow
+// flag.
+void Tail(benchmark::State& state) {
+    EngineScenario s;
+    s.circuit = static_cast<int32_t>(state.range(1));
+    ScenarioEngine voice(s);
+    ParameterBlock& p = *voice.params;
+    const bool silent = state.range(0) != 0;
+    if (silent) {
+        for (int32_t source : {param::osc1_on, param::osc2_on, param::osc3_on, param::noise_on})
+            applyParameterValue(p, source, 0.0f);
+    } else {
+        applyParameterValue(p, param::volume_release, 1.0f);
+    }
+    voice.noteOn(48);
+    HostBuffers buffers(kHostBlock);
+    renderSeconds(*voice.engine, buffers, s.sampleRate, kWarmUpSeconds);
+    if (!silent) voice.noteOff(48);
+    renderSeconds(*voice.engine, buffers, s.sampleRate, 2.0);
+    const unsigned saved = _mm_getcsr();
+    const bool flush = state.range(2) != 0;
+    _mm_setcsr((saved | (flush ? kFlushModes : 0u)) & ~kDenormalFlags);
+    const int32_t blocks = static_cast<int32_t>(kTimedSeconds * s.sampleRate / kHostBlock + 0.5);
+    for (auto _ : state) {
+        for (int32_t b = 0; b < blocks; ++b)
+            voice.engine->render(buffers.outputs, kHostBlock);
+        benchmark::DoNotOptimize(buffers.left.data());
+    }
+    const unsigned raised = _mm_getcsr() & kDenormalFlags;
+    _mm_setcsr(saved);
+    const double audioSeconds = static_cast<double>(blocks) * kHostBlock / s.sampleRate;
+    state.counters["rtf"] = benchmark::Counter(
+        audioSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["subnormal_seen"] = raised != 0 ? 1.0 : 0.0;
+}
+
 size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -123,6 +170,10 @@ BENCHMARK(HostBlock)
     ->ArgNames({"frames", "circuit"})
     ->ArgsProduct({{32, 512}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(Tail)
+    ->ArgNames({"silent", "circuit", "flush"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Construct)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();
