@@ -73,7 +73,9 @@ protected:
     static constexpr int32_t kFrames = 4000;
 
     void SetUp() override {
-        h.params.osc1_on = 0; // noise alone, so its level bound holds
+        // Noise alone and unfiltered, so its level bound holds.
+        h.params.osc1_on = 0;
+        h.params.filter_circuit = 2;
         h.params.noise_on = 1;
         h.params.noise_circuit = 1;
         h.setKnob(&ParameterBlock::volume_attack, &ParameterBlock::volume_attack_smoothed, 0.0f);

@@ -6,7 +6,7 @@
 TEST(RingBuffer, WrapsAndKeepsConsumedElementsReadable) {
     RingBuffer<double> ring;
     EXPECT_EQ(ring.available(), 0);
-    EXPECT_EQ(ring.readAt(-1), 0.0);  // zero-filled at construction
+    EXPECT_EQ(ring.readAt(-1), 0.0); // zero-filled at construction
     for (int i = 0; i < RingBuffer<double>::kCapacity + 10; ++i) {
         ring.push(i);
         EXPECT_EQ(ring.pop(), i);

@@ -1,0 +1,51 @@
+// The engine exchange: when one of the eight switches that change the voice's
+// structure has changed since the last audio block, the voice moves to the
+// spare engine. The incoming engine takes over the running voice (notes, glide,
+// drift, LFO phase, envelopes) but computes its filter coefficients afresh; the
+// outgoing engine keeps its own block and fades out.
+#pragma once
+
+#include "engine/display_block.h"
+#include "engine/synth_engine.h"
+#include "plugin/parameter_block.h"
+
+#include <atomic>
+#include <cstdint>
+
+inline constexpr int32_t kStructuralCount = 8;
+
+// The last structural values seen before any block: the stepped values of the
+// last four are never negative, so the first block always exchanges.
+inline constexpr int32_t kInitialStructuralCache[kStructuralCount] = {0, 0, 0, 0, -1, -1, -1, -1};
+
+// True when one of osc1_on, osc2_on, osc3_on, noise_on, mode, lp_poles,
+// hp_poles, filter_circuit differs from the cache (in that order).
+bool structureChanged(const ParameterBlock& block,
+                      const int32_t (&structuralCache)[kStructuralCount]);
+void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStructuralCount]);
+
+// The voice state an incoming engine takes over from the outgoing one: the
+// note list node by node and its head by index, glide pitch, the slow drift
+// walkers' positions, the LFO phase and both envelopes (which re-read their
+// rates at the next tick). Its filter stages and filter value caches are reset
+// so that every coefficient is computed afresh. Nothing else changes.
+void carryVoiceState(const SynthEngine& outgoing, SynthEngine& incoming);
+
+// The plug-in members an exchange works on.
+struct EngineSet {
+    ParameterBlock*& params;
+    ParameterBlock*& spareParams;
+    DisplayBlock*& display;
+    DisplayBlock*& spareDisplay;
+    SynthEngine*& engine;
+    SynthEngine*& spareEngine;
+    float& crossfadePosition; // 1.0 or more: no crossfade
+    int32_t& crossfadeFrame;  // frames of the running crossfade already mixed
+    int32_t (&structuralCache)[kStructuralCount];
+    std::atomic<uint32_t>& exchangeCount; // see current_block.h
+};
+
+// Audio thread, under the render lock: the current and spare blocks, displays
+// and engines change places, the incoming engine takes over the voice, the
+// crossfade restarts at 0 and the cache takes the new current block's values.
+void exchangeEngines(EngineSet& set);

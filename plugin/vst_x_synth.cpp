@@ -1,0 +1,162 @@
+// Entry, construction, teardown and the identity answers of the plug-in.
+#include "plugin/vst_x_synth.h"
+
+#include "plugin/text_limit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kEffectName = "RM-4 Corvel Synthesizer";
+constexpr const char* kVendorString = "Quorvane, Inc.";
+constexpr const char* kProductString = "RM-4 Corvel Synthesizer";
+constexpr int32_t kVendorVersion = 1000;
+constexpr const char* kOutputLabelPrefix = "Vstx ";
+constexpr int32_t kNumOutputs = 2;
+constexpr int32_t kOutputNumberDigits = 10; // int2string's widest positive number
+
+// The only capabilities this instrument claims; compared exactly.
+constexpr const char* kCanDos[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames"};
+
+// Zeros for the switches and -1 for the stepped choices, which are never
+// negative: the first block after construction always exchanges engines.
+constexpr int32_t kInitialStructuralCache[VstXSynth::kStructuralCount] = {0,  0,  0,  0,
+                                                                          -1, -1, -1, -1};
+
+} // namespace
+
+// Host thread loading the instance. A host that does not answer the version
+// question predates VST 2 and gets no plug-in.
+extern "C" AEffect* VSTPluginMain(HostCallback audioMaster) {
+    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+    VstXSynth* const synth = new VstXSynth(audioMaster);
+    return synth->getAeffect();
+}
+
+VstXSynth::VstXSynth(HostCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+    // renderLock exists from here on (a member built before this body).
+    params = new ParameterBlock();
+    spareParams = new ParameterBlock();
+    display = new DisplayBlock();
+    spareDisplay = new DisplayBlock();
+    engine = new SynthEngine(params, display);
+    spareEngine = new SynthEngine(spareParams, spareDisplay);
+    fadeBufferLeft = new float[kFadeBufferFrames];
+    fadeBufferRight = new float[kFadeBufferFrames];
+    programsAreChunks(true);
+    chunkBuffer = new uint8_t[kChunkSize];
+    if (audioMaster) {
+        setNumInputs(0);
+        setNumOutputs(kNumOutputs);
+        isSynth(true);
+        canProcessReplacing(true);
+        setUniqueID(kUniqueId);
+    }
+    crossfadePosition = 1.0f;
+    std::copy_n(kInitialStructuralCache, kStructuralCount, structuralCache);
+    lastGateLed = -1;
+    // The wheel rests in the middle in both blocks, whichever becomes current.
+    params->pitch_bend = 0.5f;
+    spareParams->pitch_bend = 0.5f;
+    setEditor(makeEditor());
+    lastLoadedProgram = -1;
+    curProgram = 0;
+    loadFactoryProgram(0);
+    if (char* const name = editorProgramName()) copyProgramName(0, curProgram, name);
+    invalidateEditor();
+    lastLoadedProgram = curProgram;
+    learnArmedParam = -1;
+    forgetArmedParam = -1;
+    // The registry's stored table is read at the first controller message.
+    std::fill_n(learnedCcs, kLearnedCcCount, -1);
+}
+
+VstXSynth::~VstXSynth() {
+    delete engine;
+    delete spareEngine;
+    delete params;
+    delete spareParams;
+    delete display;
+    delete spareDisplay;
+    delete[] fadeBufferLeft;
+    delete[] fadeBufferRight;
+    delete[] chunkBuffer;
+    // renderLock goes with the members, then the base deletes the editor.
+}
+
+// No editor yet: the instrument shows none until its window exists.
+AEffEditor* VstXSynth::makeEditor() {
+    return nullptr;
+}
+editor_t* VstXSynth::ownEditor() const {
+    return nullptr;
+}
+void VstXSynth::editorParameterChanged(int32_t, float) {}
+char* VstXSynth::editorProgramName() {
+    return nullptr;
+}
+void VstXSynth::invalidateEditor() {}
+
+bool VstXSynth::getOutputProperties(int32_t index, VstPinProperties* properties) {
+    if (index < 0 || index >= kNumOutputs) return false;
+    constexpr std::size_t limit = kVstMaxLabelLen - 1;
+    copyTextWithLimit(properties->label, kOutputLabelPrefix, limit);
+    char number[kOutputNumberDigits + 1];
+    int2string(index + 1, number, kOutputNumberDigits);
+    const std::size_t used = std::strlen(properties->label);
+    const std::size_t count = std::min(std::strlen(number), limit - used);
+    std::memcpy(properties->label + used, number, count);
+    properties->label[used + count] = '\0';
+    properties->label[limit] = '\0';
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+}
+
+int32_t VstXSynth::getNumMidiInputChannels() {
+    return 1;
+}
+
+bool VstXSynth::getEffectName(char* name) {
+    copyTextWithLimit(name, kEffectName, kVstMaxEffectNameLen);
+    return true;
+}
+
+bool VstXSynth::getVendorString(char* text) {
+    copyTextWithLimit(text, kVendorString, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool VstXSynth::getProductString(char* text) {
+    copyTextWithLimit(text, kProductString, kVstMaxProductStrLen);
+    return true;
+}
+
+int32_t VstXSynth::getVendorVersion() {
+    return kVendorVersion;
+}
+
+int32_t VstXSynth::canDo(char* text) {
+    for (const char* known : kCanDos)
+        if (std::strcmp(text, known) == 0) return 1;
+    return -1;
+}
+
+// This instrument keeps no MIDI program lists: each query names its own
+// error and answers -1, which hosts take as "none".
+int32_t VstXSynth::getMidiProgramName(int32_t, MidiProgramName* name) {
+    copyTextWithLimit(name->name, "QuorError3", kVstMaxProgNameLen);
+    return -1;
+}
+
+int32_t VstXSynth::getCurrentMidiProgram(int32_t, MidiProgramName* name) {
+    copyTextWithLimit(name->name, "QuorError4", kVstMaxProgNameLen);
+    return -1;
+}
+
+int32_t VstXSynth::getMidiProgramCategory(int32_t, MidiProgramCategory* category) {
+    copyTextWithLimit(category->name, "QuorError5", kVstMaxProgNameLen);
+    return -1;
+}

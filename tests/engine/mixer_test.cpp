@@ -1,0 +1,127 @@
+#include "engine_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace {
+
+// The mixer reads the oscillators through their per-sample caches, so a test
+// can hand it any oscillator values for one sample.
+struct MixCase {
+    const char* name;
+    int32_t on[3];
+    double output[3];
+    float level[3];
+    double expected;
+};
+
+void PrintTo(const MixCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Mixer : public testing::TestWithParam<MixCase> {};
+
+TEST_P(Mixer, AddsTheHeardOscillatorsAtTheirCubedLevels) {
+    const MixCase& c = GetParam();
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_on = c.on[0];
+    h.params.osc2_on = c.on[1];
+    h.params.osc3_on = c.on[2];
+    h.params.osc1_mix_smoothed = c.level[0];
+    h.params.osc2_mix_smoothed = c.level[1];
+    h.params.osc3_mix_smoothed = c.level[2];
+    e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
+    e.osc1Output = c.output[0];
+    e.osc2Output = c.output[1];
+    e.osc3Output = c.output[2];
+    EXPECT_NEAR(e.mix(), c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Mixer,
+    testing::Values(MixCase{"AllFull", {1, 1, 1}, {1.0, 1.0, 1.0}, {1, 1, 1}, 2.1},
+                    MixCase{"OnlyHeard", {0, 1, 0}, {5.0, 1.0, 5.0}, {1, 1, 1}, 0.7},
+                    MixCase{"HalfLevel", {1, 0, 0}, {1.0, 0.0, 0.0}, {0.5f, 1, 1}, 0.7 * 0.125},
+                    MixCase{"Silent", {1, 1, 1}, {1.0, 1.0, 1.0}, {0, 0, 0}, 0.0},
+                    MixCase{"ClampedHigh", {1, 1, 1}, {3.0, 3.0, 3.0}, {1, 1, 1}, 5.0},
+                    MixCase{"ClampedLow", {1, 1, 1}, {-3.0, -3.0, -3.0}, {1, 1, 1}, -5.0},
+                    MixCase{"NotANumber",
+                            {1, 1, 0},
+                            {std::numeric_limits<double>::quiet_NaN(), 1.0, 0.0},
+                            {1, 1, 1},
+                            0.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_mix_smoothed = 0.5f;
+    h.params.mw_destination = 5; // "Programmer"
+    h.params.mw_pgm_dest = 4;    // "Osc 1 Amt"
+    e.osc1Ready = true;
+    e.osc1Output = 1.0;
+    e.mwBusReady = true;
+    e.mwBusValue = 0.25;
+    EXPECT_NEAR(e.mix(), 0.7 * 0.75 * 0.75 * 0.75, 1e-12);
+    e.mwBusValue = 2.0;
+    EXPECT_NEAR(e.mix(), 0.7, 1e-12);
+    e.mwBusValue = -2.0;
+    EXPECT_EQ(e.mix(), 0.0);
+}
+
+TEST(Mixer, NoiseAddsAtSixTenthsAndRunsOnlyWhenOn) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_on = 0;
+    h.params.noise_circuit = 1;
+    h.params.noise_mix_smoothed = 1.0f;
+    EXPECT_EQ(e.mix(), 0.0);
+    EXPECT_EQ(e.noiseSeed, 0);
+    h.params.noise_on = 1;
+    const double m = e.mix();
+    EXPECT_EQ(m, 0.6 * (e.noiseSeed / 2147483647.0));
+}
+
+TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSample) {
+    EngineHarness h;
+    h.params.noise_on = 1;
+    h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 1.0f);
+    h.noteOn(60);
+    h.render(64);
+    const SynthEngine& e = *h.engine;
+    int32_t first = 0;
+    while (e.volumeEnvelopeSamples[first] <= SynthEngine::kSilenceThreshold)
+        ++first;
+    EXPECT_EQ(e.gainSamples[first], 2.25);
+    EXPECT_EQ(e.gainSamples[63], 2.25);
+    EXPECT_EQ(e.gainSmoother, 0.0); // untouched without a bus on the volume
+    EXPECT_EQ(e.panSamples[first], 0.0);
+
+    // The gain follows the cube of the volume.
+    h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.5f);
+    h.render(8);
+    EXPECT_EQ(e.gainSamples[7], 0.125 * 2.25);
+}
+
+TEST(ControlStep, MixerOutputIsScaledAndPanCentred) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_on = 0;
+    h.params.filter_circuit = 2; // "Bypass"
+    h.params.noise_on = 1;
+    h.params.noise_circuit = 1;
+    h.noteOn(60);
+    h.render(64);
+    // Unfiltered, the frame is the mixer's output under the envelope and gain.
+    const int32_t i = 50;
+    const double expected = e.mixerSamples[i] * e.volumeEnvelopeSamples[i] * e.gainSamples[i];
+    EXPECT_EQ(h.left[i], static_cast<float>(expected));
+    EXPECT_EQ(h.right[i], static_cast<float>(expected));
+    EXPECT_NE(expected, 0.0);
+}
+
+} // namespace

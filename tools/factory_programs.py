@@ -1,0 +1,971 @@
+#!/usr/bin/env python3
+"""Generates programs/factory_program_data.cpp, the sounds of the factory banks.
+
+    python3 tools/factory_programs.py > programs/factory_program_data.cpp
+
+Each bank is a table: a starting patch for the bank, then one row per program
+that names only what makes that sound itself. Stepped parameters are written as
+their step index, continuous ones as normalized values or through the unit
+helpers below (seconds, Hz, semitones), which round to the bank's precision.
+The generator checks every rule the table must keep before it writes anything.
+"""
+
+import math
+import sys
+
+# Patch key, parameter index and step count N (None for continuous parameters).
+PARAMETERS = [
+    ("pitch_range", 0, 23), ("pitch_bend", 1, None), ("mod_wheel", 2, None),
+    ("lfo_rate_normal", 3, None), ("lfo_rate_synced", 4, 19), ("lfo_sync", 5, 3),
+    ("fine_tune", 6, None), ("glide_rate", 7, None), ("mw_source", 8, 4),
+    ("mw_destination", 9, 5), ("mw_shaping", 10, 3), ("mw_amount", 11, None),
+    ("on_source", 12, 4), ("on_destination", 13, 5), ("on_shaping", 14, 3),
+    ("on_amount", 15, None), ("osc1_octave", 16, 5), ("osc1_wave", 17, None),
+    ("one_two_sync", 18, 1), ("osc2_freq_normal", 19, None),
+    ("osc2_freq_sensitive", 20, None), ("osc2_freq_semitones", 21, 14),
+    ("osc2_octave", 22, 5), ("osc2_wave", 23, None), ("osc3_freq_normal", 24, None),
+    ("osc3_freq_sensitive", 25, None), ("osc3_freq_semitones", 26, 14),
+    ("osc3_octave", 27, 5), ("osc3_wave", 28, None), ("three_one_fm", 29, 1),
+    ("three_kb_control", 30, 1), ("three_frequency", 31, 1), ("osc1_mix", 32, None),
+    ("osc1_on", 33, 1), ("osc2_mix", 34, None), ("osc2_on", 35, 1),
+    ("osc3_mix", 36, None), ("osc3_on", 37, 1), ("noise_mix", 38, None),
+    ("noise_on", 39, 1), ("cutoff", 40, None), ("spacing", 41, None),
+    ("resonance", 42, None), ("resonance_compensation", 43, None),
+    ("kb_cont_amount", 44, None), ("mode", 45, 1), ("filter_attack", 46, None),
+    ("filter_decay", 47, None), ("filter_sustain", 48, None),
+    ("filter_release", 49, None), ("filter_amount", 50, None),
+    ("volume_attack", 51, None), ("volume_decay", 52, None),
+    ("volume_sustain", 53, None), ("volume_release", 54, None),
+    ("master_volume", 55, None), ("mw_pgm_source", 56, 14), ("mw_pgm_dest", 57, 8),
+    ("mw_pgm_shaping", 58, 35), ("on_pgm_source", 59, 14), ("on_pgm_dest", 60, 8),
+    ("on_pgm_shaping", 61, 35), ("lp_poles", 62, 3), ("hp_poles", 63, 3),
+    ("filter_circuit", 64, 5), ("noise_circuit", 65, 2), ("gate", 66, 2),
+    ("kb_mode", 67, 3), ("osc2_freq_sensitivity", 68, 2),
+    ("osc3_freq_sensitivity", 69, 2), ("glide_on", 70, 1), ("release_on", 71, 1),
+    ("osc1_stretch", 72, None), ("osc2_stretch", 73, None), ("osc3_stretch", 74, None),
+    ("drift_amount", 75, 127),
+]
+INDEX = {key: index for key, index, _ in PARAMETERS}
+STEPS = {key: steps for key, _, steps in PARAMETERS}
+TAIL = ["osc2_freq_semitones", "osc3_freq_semitones", "glide_on", "resonance_compensation"]
+SOUND_ORDER = sorted(k for k, _, _ in PARAMETERS
+                     if k not in ("pitch_bend", "mod_wheel") and k not in TAIL) + TAIL
+NO_KB_ORDER = [k for k in SOUND_ORDER if k != "kb_mode"]
+
+# ---------------------------------------------------------------------------
+# Units. The engine maps: times 10^(4x-3) s, cutoff 20 * 600^x Hz, LFO rate
+# 0.2 * 250^x Hz, "Normal" frequency x*14-7 semitones, "Fine" x*1.4-0.7
+# semitones, Amount to Filter (x*10-5) * 16.8 semitones at full envelope.
+
+
+def sec(s):
+    return (math.log10(s) + 3.0) / 4.0
+
+
+def hz(f):
+    return math.log(f / 20.0) / math.log(600.0)
+
+
+def lfo(f):
+    return math.log(f / 0.2) / math.log(250.0)
+
+
+def semis(n):
+    return (n + 7.0) / 14.0
+
+
+def cents(c):
+    return (c / 100.0 + 0.7) / 1.4
+
+
+def fenv(semitones):
+    return 0.5 + semitones / 168.0
+
+
+# Wave positions: frame / 255 of the wave sweep.
+TRI = 0.0
+RAMP = 0.1686     # concave ramp, frame 43
+SAW = 0.3373      # sawtooth, frame 86
+SPIKE = 0.3451    # saw with a narrow spike, frame 88
+PULSE10 = 0.3961  # narrow pulse, frame 101
+PULSE25 = 0.502   # quarter pulse, frame 128
+PULSE35 = 0.5961  # frame 152
+SQUARE = 0.6902   # square, frame 176
+PULSE65 = 0.7843  # frame 200
+PULSE80 = 0.902   # frame 230
+PULSE92 = 1.0     # a narrow negative pulse, frame 255
+
+# Octave steps: 0 = 32' (three octaves under the key) ... 3 = 4' (the key) ... 5 = 1'.
+
+
+# Modulation routings, as dictionaries of settings.
+def wheel_vibrato(amount, rate=5.5):
+    return dict(mw_source=0, mw_destination=0, mw_shaping=3, mw_pgm_shaping=1,
+                mw_amount=amount, lfo_rate_normal=lfo(rate))
+
+
+def wheel_filter(amount, source=0):
+    return dict(mw_source=source, mw_destination=3, mw_shaping=3, mw_pgm_shaping=1,
+                mw_amount=amount)
+
+
+def wheel_wave(amount):
+    return dict(mw_source=0, mw_destination=4, mw_shaping=3, mw_pgm_shaping=1, mw_amount=amount)
+
+
+def on(source, destination, amount, shaping=3, pgm_shaping=1, pgm_source=3, pgm_dest=0):
+    """The always-on bus: source 0 Triangle, 1 Square, 2 OSC 3, 3 S+H, 4 Programmer;
+    destination 0 Pitch, 1 OSC 2, 2 OSC 3, 3 Filter, 4 Wave, 5 Programmer."""
+    return dict(on_source=source, on_destination=destination, on_amount=amount,
+                on_shaping=shaping, on_pgm_shaping=pgm_shaping, on_pgm_source=pgm_source,
+                on_pgm_dest=pgm_dest)
+
+
+def env_to(destination, amount, pgm_source=4, pgm_dest=0):
+    """The filter envelope (or another programmer source) through the On bus, unshaped."""
+    return on(4, destination, amount, shaping=3, pgm_shaping=0, pgm_source=pgm_source,
+              pgm_dest=pgm_dest)
+
+
+def delayed_vibrato(amount, rate=5.5):
+    """Vibrato on the On bus that grows with the filter envelope's attack."""
+    return dict(on(0, 0, amount, shaping=0), lfo_rate_normal=lfo(rate))
+
+
+def auto_pan(amount):
+    return on(0, 5, amount, pgm_dest=3)
+
+
+def merge(*parts, **settings):
+    out = {}
+    for part in parts:
+        out.update(part)
+    out.update(settings)
+    return out
+
+
+# ---------------------------------------------------------------------------
+# Program 0 and the two programs given in full.
+
+DEFAULT = dict(
+    pitch_range=11, pitch_bend=0.5, mod_wheel=0.0, lfo_rate_normal=0.25, lfo_rate_synced=6,
+    lfo_sync=0, fine_tune=0.5, glide_rate=0.0, mw_source=0, mw_destination=0, mw_shaping=3,
+    mw_amount=0.0, on_source=0, on_destination=0, on_shaping=3, on_amount=0.0, osc1_octave=2,
+    osc1_wave=0.0, one_two_sync=0, osc2_freq_normal=0.5, osc2_freq_sensitive=0.5,
+    osc2_freq_semitones=7, osc2_octave=2, osc2_wave=0.0, osc3_freq_normal=0.5,
+    osc3_freq_sensitive=0.5, osc3_freq_semitones=7, osc3_octave=2, osc3_wave=0.0,
+    three_one_fm=0, three_kb_control=0, three_frequency=0, osc1_mix=0.75, osc1_on=1,
+    osc2_mix=0.75, osc2_on=0, osc3_mix=0.75, osc3_on=0, noise_mix=0.75, noise_on=0,
+    cutoff=0.75, spacing=0.5, resonance=0.0, resonance_compensation=0.25, kb_cont_amount=1.0,
+    mode=0, filter_attack=0.0, filter_decay=0.0, filter_sustain=1.0, filter_release=0.0,
+    filter_amount=0.5, volume_attack=0.0, volume_decay=0.0, volume_sustain=1.0,
+    volume_release=0.0, master_volume=0.75, mw_pgm_source=3, mw_pgm_dest=0, mw_pgm_shaping=1,
+    on_pgm_source=3, on_pgm_dest=0, on_pgm_shaping=1, lp_poles=3, hp_poles=0,
+    filter_circuit=0, noise_circuit=0, gate=0, kb_mode=0, osc2_freq_sensitivity=0,
+    osc3_freq_sensitivity=0, glide_on=1, release_on=1, osc1_stretch=0.5, osc2_stretch=0.5,
+    osc3_stretch=0.5, drift_amount=64)
+
+EIGHTIES_BASS = dict(
+    pitch_range=11, lfo_rate_normal=0.5628, lfo_rate_synced=6, lfo_sync=0, fine_tune=0.5,
+    glide_rate=0.0, mw_source=4, mw_destination=3, mw_shaping=0, mw_amount=1.0, on_source=4,
+    on_destination=3, on_shaping=2, on_amount=0.1718, osc1_octave=1, osc1_wave=0.3905,
+    one_two_sync=0, osc2_freq_normal=0.1564, osc2_freq_sensitive=0.5475, osc2_freq_semitones=7,
+    osc2_octave=1, osc2_wave=0.6562, osc3_freq_normal=0.8477, osc3_freq_sensitive=0.5624,
+    osc3_freq_semitones=7, osc3_octave=1, osc3_wave=0.6094, three_one_fm=0, three_kb_control=0,
+    three_frequency=0, osc1_mix=0.9062, osc1_on=1, osc2_mix=0.8904, osc2_on=1, osc3_mix=0.875,
+    osc3_on=1, noise_mix=0.5157, noise_on=0, cutoff=0.141, spacing=0.4533, resonance=0.22491,
+    resonance_compensation=0.25, kb_cont_amount=0.6251, mode=0, filter_attack=0.0,
+    filter_decay=0.656, filter_sustain=0.3125, filter_release=0.8906, filter_amount=1.0,
+    volume_attack=0.0, volume_decay=0.6719, volume_sustain=0.8437, volume_release=0.6717,
+    master_volume=0.7499, mw_pgm_source=1, mw_pgm_dest=2, mw_pgm_shaping=1, on_pgm_source=3,
+    on_pgm_dest=4, on_pgm_shaping=1, lp_poles=3, hp_poles=0, filter_circuit=0,
+    noise_circuit=0, gate=0, kb_mode=0, osc2_freq_sensitivity=1, osc3_freq_sensitivity=1,
+    glide_on=1, release_on=1, osc1_stretch=0.5, osc2_stretch=0.5, osc3_stretch=0.5,
+    drift_amount=64)
+
+BLAST = dict(
+    pitch_range=11, lfo_rate_normal=0.5784, lfo_rate_synced=15, lfo_sync=0, fine_tune=0.5,
+    glide_rate=0.0, mw_source=0, mw_destination=5, mw_shaping=3, mw_amount=1.0, on_source=4,
+    on_destination=0, on_shaping=0, on_amount=1.0, osc1_octave=0, osc1_wave=0.0,
+    one_two_sync=1, osc2_freq_normal=0.5587, osc2_freq_sensitive=0.4068, osc2_freq_semitones=7,
+    osc2_octave=0, osc2_wave=0.5781, osc3_freq_normal=1.0, osc3_freq_sensitive=0.5781,
+    osc3_freq_semitones=7, osc3_octave=3, osc3_wave=0.8437, three_one_fm=1, three_kb_control=1,
+    three_frequency=1, osc1_mix=0.5936, osc1_on=1, osc2_mix=0.8594, osc2_on=1, osc3_mix=0.5626,
+    osc3_on=1, noise_mix=1.0, noise_on=0, cutoff=0.3121, spacing=1.0, resonance=0.0,
+    resonance_compensation=0.25, kb_cont_amount=0.6563, mode=1, filter_attack=0.0,
+    filter_decay=0.7811, filter_sustain=0.0, filter_release=0.5782, filter_amount=1.0,
+    volume_attack=0.0, volume_decay=0.0, volume_sustain=1.0, volume_release=0.6407,
+    master_volume=0.8127, mw_pgm_source=13, mw_pgm_dest=3, mw_pgm_shaping=1, on_pgm_source=3,
+    on_pgm_dest=3, on_pgm_shaping=1, lp_poles=3, hp_poles=0, filter_circuit=0,
+    noise_circuit=0, gate=0, osc2_freq_sensitivity=0, osc3_freq_sensitivity=0, glide_on=1,
+    release_on=1, osc1_stretch=0.5, osc2_stretch=0.5, osc3_stretch=0.5, drift_amount=64)
+
+# Settings that every sound program carries unchanged.
+FIXED = dict(fine_tune=0.5, osc2_freq_semitones=7, osc3_freq_semitones=7,
+             resonance_compensation=0.25, glide_on=1, osc1_stretch=0.5, osc2_stretch=0.5,
+             osc3_stretch=0.5)
+
+# A neutral sound to start each bank's own starting patch from.
+BASE = merge(DEFAULT, FIXED, dict(
+    pitch_range=1, lfo_rate_normal=lfo(5.5), mw_pgm_source=3, on_pgm_source=3,
+    osc2_on=1, osc3_on=0, osc1_mix=0.85, osc2_mix=0.8, osc3_mix=0.75, noise_mix=0.6,
+    release_on=1, gate=2))
+del BASE["pitch_bend"], BASE["mod_wheel"], BASE["kb_mode"]
+
+# ---------------------------------------------------------------------------
+# Bass: weight low, tight envelopes. Plays from the 16' octave.
+
+BASS_START = merge(BASE, wheel_filter(0.3), dict(
+    osc1_octave=1, osc1_wave=SAW, osc2_octave=1, osc2_wave=SQUARE, osc3_octave=0,
+    osc3_wave=TRI, cutoff=hz(110), resonance=0.12, kb_cont_amount=0.5,
+    filter_amount=fenv(44), filter_decay=sec(0.25), filter_sustain=0.2,
+    filter_release=sec(0.08), volume_decay=sec(0.6), volume_sustain=0.8,
+    volume_release=sec(0.06), master_volume=0.74, gate=2, pitch_range=11))
+
+BASS = [
+    ("Accelerator", dict(osc2_wave=SAW, osc2_octave=2, filter_attack=sec(0.09),
+                         filter_decay=sec(0.45), resonance=0.38, filter_amount=fenv(60),
+                         glide_rate=0.22)),
+    ("Bassic", dict(cutoff=hz(160), filter_amount=fenv(36), filter_decay=sec(0.2),
+                    resonance=0.05, osc2_mix=0.7)),
+    ("Big Bottom", dict(osc3_on=1, osc3_octave=0, osc3_wave=SQUARE, osc3_mix=0.8,
+                        cutoff=hz(85), filter_amount=fenv(30), filter_sustain=0.45,
+                        filter_circuit=3, volume_sustain=0.95, master_volume=0.7)),
+    ("Bombasstic", dict(osc2_wave=SAW, osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(9),
+                        filter_circuit=4, cutoff=hz(140), resonance=0.3,
+                        filter_amount=fenv(50), filter_decay=sec(0.3), master_volume=0.7)),
+    ("Bright Bass", dict(osc2_wave=PULSE25, cutoff=hz(520), filter_amount=fenv(38),
+                         filter_decay=sec(0.5), filter_sustain=0.4, kb_cont_amount=0.8,
+                         resonance=0.18)),
+    ("Classic Talking", dict(lp_poles=1, spacing=0.62, resonance=0.56,
+                             filter_attack=sec(0.05), filter_decay=sec(0.35),
+                             filter_sustain=0.3, filter_amount=fenv(46), cutoff=hz(90))),
+    ("Destructoid", dict(three_one_fm=1, osc3_octave=1, osc3_wave=SAW, filter_circuit=5,
+                         resonance=0.4, cutoff=hz(130), filter_amount=fenv(48),
+                         master_volume=0.66)),
+    ("Detuned Double", dict(osc2_wave=SAW, osc2_freq_sensitivity=1,
+                            osc2_freq_sensitive=cents(12), osc3_on=1, osc3_octave=0,
+                            osc3_wave=SQUARE, osc3_mix=0.7, cutoff=hz(150))),
+    ("Dirty Bass", dict(osc1_wave=PULSE35, osc2_wave=PULSE25, filter_circuit=4,
+                        noise_on=1, noise_mix=0.45, cutoff=hz(120), resonance=0.25)),
+    ("Double Decker", dict(osc2_octave=2, osc2_wave=SAW, osc3_on=1, osc3_octave=0,
+                           osc3_wave=TRI, osc3_mix=0.85, cutoff=hz(180),
+                           filter_amount=fenv(34))),
+    ("Fisticuffs", dict(filter_decay=sec(0.12), filter_sustain=0.05, filter_amount=fenv(56),
+                        volume_decay=sec(0.35), volume_sustain=0.4, filter_circuit=3,
+                        resonance=0.2)),
+    ("Funky Rez", dict(resonance=0.66, filter_decay=sec(0.18), filter_sustain=0.1,
+                       filter_amount=fenv(50), cutoff=hz(95), osc2_on=0)),
+    ("Gut Punch", dict(filter_decay=sec(0.06), filter_sustain=0.0, filter_amount=fenv(72),
+                       filter_circuit=4, volume_decay=sec(0.3), volume_sustain=0.5,
+                       master_volume=0.7)),
+    ("Hi Rez", dict(resonance=0.78, lp_poles=1, cutoff=hz(380), filter_amount=fenv(30),
+                    filter_decay=sec(0.3), osc2_mix=0.6)),
+    ("Hollow Bass", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, osc2_octave=2, mode=1,
+                         hp_poles=0, spacing=0.85, cutoff=hz(260), filter_amount=fenv(24))),
+    ("Keeper", dict(osc2_wave=TRI, cutoff=hz(240), resonance=0.1, filter_decay=sec(0.8),
+                    filter_sustain=0.5, filter_amount=fenv(26), volume_sustain=0.9)),
+    ("Lo Rez", dict(resonance=0.5, cutoff=hz(70), filter_amount=fenv(40),
+                    filter_decay=sec(0.25), osc2_wave=SAW)),
+    ("Low Pro", dict(osc1_wave=TRI, osc2_wave=TRI, osc2_freq_sensitivity=1,
+                     osc2_freq_sensitive=cents(5), cutoff=hz(150), filter_amount=fenv(10),
+                     resonance=0.0, lp_poles=1)),
+    ("Nice One", dict(osc1_wave=SQUARE, osc2_wave=SAW, osc2_octave=2, cutoff=hz(200),
+                      filter_decay=sec(0.4), filter_sustain=0.3)),
+    ("Night Drive", dict(glide_rate=0.35, gate=0, osc2_wave=SAW, osc2_freq_sensitivity=1,
+                         osc2_freq_sensitive=cents(-8), filter_circuit=3, cutoff=hz(170),
+                         filter_decay=sec(0.6), volume_release=sec(0.15), drift_amount=76)),
+    ("Nostalgia", dict(osc1_wave=PULSE25, osc2_wave=PULSE25, osc2_octave=2,
+                       **on(0, 4, 0.12), lfo_rate_normal=lfo(0.7), cutoff=hz(300),
+                       filter_amount=fenv(28))),
+    ("Perky", dict(filter_decay=sec(0.1), filter_sustain=0.0, filter_amount=fenv(60),
+                   volume_decay=sec(0.25), volume_sustain=0.2, kb_cont_amount=1.0,
+                   resonance=0.3)),
+    ("Space Base", dict(osc2_freq_normal=semis(7), osc2_octave=1, spacing=0.72,
+                        **on(3, 3, 0.08), lfo_rate_normal=lfo(3.0), cutoff=hz(160),
+                        resonance=0.35)),
+    ("Stereo Bass", dict(spacing=0.78, osc2_wave=SAW, osc2_freq_sensitivity=1,
+                         osc2_freq_sensitive=cents(10), cutoff=hz(150),
+                         filter_amount=fenv(40))),
+    ("Tardis Time", dict(**on(0, 1, 0.22), lfo_rate_normal=lfo(0.45), resonance=0.5,
+                         osc2_wave=SAW, cutoff=hz(190), filter_sustain=0.5, gate=0)),
+    ("Ultrathin", dict(osc1_wave=PULSE10, osc2_wave=PULSE10, mode=1, hp_poles=2,
+                       spacing=0.9, cutoff=hz(420), filter_amount=fenv(30),
+                       master_volume=0.78)),
+    ("Upright", dict(osc1_wave=TRI, osc2_wave=RAMP, osc2_octave=1, cutoff=hz(180),
+                     filter_decay=sec(0.35), filter_sustain=0.0, filter_amount=fenv(30),
+                     volume_decay=sec(0.7), volume_sustain=0.0, volume_release=sec(0.2),
+                     lp_poles=2)),
+]
+
+# ---------------------------------------------------------------------------
+# Bright Lead: open, present, playing at the key (4') and above.
+
+LEAD_START = merge(BASE, wheel_vibrato(0.018), dict(
+    osc1_octave=3, osc1_wave=SAW, osc2_octave=3, osc2_wave=SAW, osc2_freq_sensitivity=1,
+    osc2_freq_sensitive=cents(7), osc3_octave=2, osc3_wave=SQUARE, cutoff=hz(2600),
+    resonance=0.15, kb_cont_amount=0.6, filter_amount=fenv(20), filter_decay=sec(0.6),
+    filter_sustain=0.7, filter_release=sec(0.25), volume_attack=sec(0.004),
+    volume_decay=sec(1.0), volume_sustain=0.9, volume_release=sec(0.2), master_volume=0.68,
+    gate=0))
+
+BRIGHT_LEAD = [
+    ("Big Muff", dict(osc2_wave=SQUARE, filter_circuit=5, cutoff=hz(1500), resonance=0.2,
+                      master_volume=0.64)),
+    ("Quorsaw", dict()),
+    ("Bowed Saw", dict(volume_attack=sec(0.18), filter_attack=sec(0.35),
+                       filter_amount=fenv(24), **delayed_vibrato(0.004, 5.2))),
+    ("Broken Trim Pot", dict(**on(3, 0, 0.012), lfo_rate_normal=lfo(7.0),
+                             osc2_freq_sensitive=cents(-18), drift_amount=100)),
+    ("Busy Monday", dict(**on(3, 3, 0.22), lfo_sync=3, lfo_rate_synced=15, resonance=0.4,
+                         cutoff=hz(1400))),
+    ("Classic Rock", dict(osc2_wave=SQUARE, osc2_octave=2, filter_circuit=4, resonance=0.2,
+                          glide_rate=0.2, cutoff=hz(1900), master_volume=0.64)),
+    ("Cubic Power", dict(osc1_wave=SQUARE, osc2_wave=PULSE25, osc3_on=1, osc3_wave=SQUARE,
+                         filter_circuit=3, cutoff=hz(2200))),
+    ("ELP vs ELO", dict(osc2_wave=SQUARE, osc2_freq_sensitivity=0,
+                        osc2_freq_normal=semis(7), glide_rate=0.4, resonance=0.22)),
+    ("Envelope Check", dict(filter_attack=sec(0.3), filter_decay=sec(1.2),
+                            filter_sustain=0.3, filter_amount=fenv(60), cutoff=hz(700),
+                            resonance=0.4)),
+    ("Evolution", dict(**on(0, 3, 0.25), lfo_rate_normal=lfo(0.3), resonance=0.35,
+                       cutoff=hz(1600), drift_amount=90)),
+    ("Faceball 2000", dict(osc1_wave=SQUARE, osc2_wave=PULSE25, osc2_octave=4,
+                           osc2_freq_sensitivity=0, cutoff=1.0, filter_amount=0.5,
+                           resonance=0.0, kb_cont_amount=0.0, gate=2)),
+    ("Freezer Burn", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.62,
+                          noise_on=1, noise_circuit=1, noise_mix=0.5, mode=1, hp_poles=1,
+                          spacing=0.8, cutoff=hz(3400))),
+    ("Manheim Christmas", dict(osc2_wave=SQUARE, glide_rate=0.3, resonance=0.3,
+                               osc2_freq_sensitive=cents(4), cutoff=hz(2100))),
+    ("Master Switch", dict(**on(1, 1, 0.3122), lfo_rate_normal=lfo(4.0),
+                           osc2_freq_sensitivity=0, osc2_wave=PULSE25)),
+    ("Mild FM", dict(three_one_fm=1, osc3_octave=3, osc3_wave=TRI, osc3_on=0, osc2_on=0,
+                     osc1_wave=TRI, cutoff=hz(4200))),
+    ("Modern Jazz", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, glide_rate=0.25,
+                         resonance=0.25, filter_amount=fenv(14), cutoff=hz(1800))),
+    ("Noise to Signal", dict(noise_on=1, noise_circuit=1, noise_mix=0.7,
+                             filter_attack=sec(0.2), filter_amount=fenv(40),
+                             **wheel_filter(0.4), drift_amount=80)),
+    ("Octavized", dict(osc2_octave=4, osc3_on=1, osc3_octave=2, osc3_mix=0.7)),
+    ("Old School", dict(osc2_wave=PULSE35, cutoff=hz(2300), resonance=0.1)),
+    ("Patch Chord", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(7), osc3_on=1,
+                         osc3_octave=3, osc3_freq_normal=semis(-5), osc3_mix=0.7)),
+    ("Prog Piano", dict(gate=2, volume_decay=sec(0.9), volume_sustain=0.3,
+                        filter_decay=sec(0.4), filter_sustain=0.2, filter_amount=fenv(36),
+                        cutoff=hz(1100))),
+    ("Resonant Fourths", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(5),
+                              resonance=0.6, cutoff=hz(1300))),
+    ("Rhythmic Filter", dict(**on(1, 3, 0.35), lfo_sync=3, lfo_rate_synced=13,
+                             cutoff=hz(900), resonance=0.3)),
+    ("Rhythmic Wave", dict(**on(1, 4, 0.3), lfo_sync=3, lfo_rate_synced=10,
+                           osc1_wave=PULSE25, osc2_wave=PULSE25)),
+    ("Rock Opera", dict(osc2_wave=SQUARE, filter_circuit=4, **delayed_vibrato(0.006),
+                        filter_attack=sec(0.4), master_volume=0.64)),
+    ("Shake n Bake", dict(**on(0, 0, 0.02), lfo_rate_normal=lfo(7.5))),
+    ("Snarky", dict(osc1_wave=PULSE10, osc2_wave=PULSE10, mode=1, hp_poles=0, spacing=0.85,
+                    resonance=0.45, lp_poles=1)),
+    ("Space Lead", dict(glide_rate=0.45, spacing=0.66, **wheel_vibrato(0.012, 4.2),
+                        drift_amount=100)),
+    ("Squelch", dict(resonance=0.72, filter_decay=sec(0.15), filter_sustain=0.2,
+                     filter_amount=fenv(60), filter_circuit=3, cutoff=hz(600), gate=2)),
+    ("Super Saw", dict(osc2_freq_sensitive=cents(12), osc3_on=1, osc3_octave=3,
+                       osc3_wave=SAW, osc3_freq_sensitivity=1, osc3_freq_sensitive=cents(-11),
+                       osc1_mix=0.85, osc2_mix=0.85, osc3_mix=0.85, spacing=0.6,
+                       cutoff=hz(5000), master_volume=0.62)),
+    ("Sync Summoned", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.45,
+                           **env_to(1, 0.6), filter_decay=sec(0.8))),
+    ("Take Five", dict(osc1_wave=PULSE35, osc2_wave=SQUARE, filter_attack=sec(0.03),
+                       filter_amount=fenv(30), cutoff=hz(1200), **delayed_vibrato(0.004))),
+    ("Three Square", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, osc2_octave=4, osc3_on=1,
+                          osc3_octave=3, osc3_wave=SQUARE, osc3_freq_normal=semis(7),
+                          cutoff=hz(3000))),
+    ("Trombone", dict(osc2_octave=2, filter_attack=sec(0.08), filter_amount=fenv(32),
+                      cutoff=hz(480), volume_attack=sec(0.03), glide_rate=0.2,
+                      filter_decay=sec(0.5), filter_sustain=0.5)),
+    ("Ultralight", dict(osc1_wave=PULSE92, osc2_wave=PULSE80, mode=1, hp_poles=2,
+                        spacing=0.85, cutoff=hz(6000), master_volume=0.74)),
+    ("Wave Shaper", dict(osc1_wave=TRI, osc2_wave=TRI, **env_to(4, 0.7),
+                         filter_decay=sec(0.9), filter_sustain=0.2)),
+    ("Whiz Kid", dict(osc2_octave=4, osc3_on=1, osc3_octave=4, osc3_freq_normal=semis(7),
+                      glide_rate=0.15, cutoff=hz(3800))),
+    ("Wide Open", dict(cutoff=1.0, resonance=0.0, filter_amount=0.5, osc3_on=1,
+                       osc3_wave=SAW, osc3_octave=2, spacing=0.75, master_volume=0.62)),
+]
+
+# ---------------------------------------------------------------------------
+# Electro Bass: punchy, driven, short.
+
+ELECTRO_START = merge(BASE, wheel_filter(0.35), dict(
+    osc1_octave=1, osc1_wave=SAW, osc2_octave=1, osc2_wave=SQUARE, osc3_octave=1,
+    osc3_wave=SAW, cutoff=hz(130), resonance=0.2, kb_cont_amount=0.55,
+    filter_amount=fenv(50), filter_decay=sec(0.2), filter_sustain=0.12,
+    filter_release=sec(0.06), volume_decay=sec(0.5), volume_sustain=0.7,
+    volume_release=sec(0.05), master_volume=0.72, filter_circuit=3, gate=2))
+
+ELECTRO_BASS = [
+    ("Americano", dict(filter_circuit=0, filter_amount=fenv(45), cutoff=hz(140))),
+    ("Armadillo", dict(filter_circuit=4, osc1_wave=PULSE35, resonance=0.3,
+                       filter_decay=sec(0.14))),
+    ("Attitude Bass", dict(filter_circuit=5, filter_amount=fenv(40), filter_decay=sec(0.3),
+                           master_volume=0.68)),
+    ("Baking Bass", dict(osc1_wave=TRI, cutoff=hz(220), filter_decay=sec(0.5),
+                         filter_sustain=0.4, filter_circuit=0)),
+    ("Barber Pole", dict(**on(0, 1, 0.1), lfo_rate_normal=lfo(0.25), spacing=0.65,
+                         resonance=0.35, gate=0, drift_amount=88)),
+    ("Big Boss", dict(osc3_on=1, osc1_octave=0, osc3_freq_sensitivity=1,
+                      osc3_freq_sensitive=cents(-9), cutoff=hz(110))),
+    ("Bigger Badder", dict(osc3_on=1, osc2_wave=SAW, filter_circuit=4, resonance=0.35,
+                           master_volume=0.68)),
+    ("Bossy Major", dict(osc2_freq_normal=semis(4), osc3_on=1, osc3_freq_normal=semis(7),
+                         osc3_mix=0.7, filter_circuit=0, cutoff=hz(200))),
+    ("Butter Bass", dict(osc1_wave=TRI, osc2_wave=TRI, lp_poles=1, cutoff=hz(180),
+                         resonance=0.05, filter_circuit=0)),
+    ("CMOS", dict(osc1_wave=PULSE10, osc2_wave=SQUARE, cutoff=hz(520), filter_amount=fenv(20),
+                  filter_circuit=0)),
+    ("Chipper", dict(osc1_wave=PULSE25, osc2_on=0, filter_decay=sec(0.08),
+                     volume_decay=sec(0.18), volume_sustain=0.25, cutoff=hz(300))),
+    ("Classic Rez", dict(resonance=0.6, filter_circuit=0, osc2_on=0)),
+    ("Cruel Squarer", dict(osc1_wave=SQUARE, filter_circuit=5, filter_amount=fenv(55),
+                           master_volume=0.66)),
+    ("Damped Square", dict(osc1_wave=SQUARE, osc2_octave=2, cutoff=hz(90),
+                           filter_decay=sec(0.12), filter_sustain=0.0,
+                           volume_decay=sec(0.4), volume_sustain=0.0,
+                           filter_circuit=0)),
+    ("Data Packet", dict(osc1_wave=SQUARE, **on(3, 3, 0.25), lfo_sync=3, lfo_rate_synced=15,
+                         resonance=0.4)),
+    ("Detroit Minor", dict(osc2_freq_normal=semis(3), osc2_wave=SAW, osc3_on=1,
+                           osc3_freq_normal=semis(7), osc3_mix=0.72, cutoff=hz(190))),
+    ("Dial In", dict(resonance=0.55, filter_amount=fenv(35), **wheel_filter(0.6))),
+    ("Don't Tell", dict(osc1_wave=TRI, osc2_wave=PULSE25, cutoff=hz(150),
+                        filter_amount=fenv(20), master_volume=0.76, filter_circuit=0)),
+    ("Electro Saw", dict(osc2_wave=SAW, osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(6),
+                         filter_amount=fenv(60), filter_decay=sec(0.15))),
+    ("Error Code", dict(three_one_fm=1, osc3_octave=2, osc3_freq_normal=semis(6), osc3_on=0,
+                        osc1_wave=SQUARE, resonance=0.3)),
+    ("Funkd Bass", dict(resonance=0.45, filter_decay=sec(0.12), filter_amount=fenv(60),
+                        kb_cont_amount=0.8, osc2_on=0)),
+    ("Ghastly Bass", dict(noise_on=1, noise_mix=0.5, filter_circuit=4, **on(0, 3, 0.12),
+                          lfo_rate_normal=lfo(0.6))),
+    ("Go Fourth", dict(osc2_freq_normal=semis(5), osc2_wave=SAW, cutoff=hz(170))),
+    ("Talmer", dict(osc1_wave=PULSE25, osc2_wave=PULSE65, **on(0, 4, 0.1),
+                    lfo_rate_normal=lfo(1.2))),
+    ("Imagine", dict(osc1_wave=TRI, osc2_wave=SQUARE, glide_rate=0.28, gate=0,
+                     cutoff=hz(160), filter_circuit=0)),
+    ("Keen Bass", dict(resonance=0.25, filter_amount=fenv(70), filter_decay=sec(0.08))),
+    ("Lectro", dict(osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(-7))),
+    ("Lush Bass", dict(osc3_on=1, osc2_wave=SAW, osc2_freq_sensitivity=1,
+                       osc2_freq_sensitive=cents(8), osc3_freq_sensitivity=1,
+                       osc3_freq_sensitive=cents(-8), spacing=0.62, filter_circuit=0,
+                       filter_amount=fenv(30), volume_sustain=0.9)),
+    ("Mellow Bass", dict(osc1_wave=TRI, osc2_wave=SAW, cutoff=hz(100), filter_amount=fenv(18),
+                         filter_circuit=0, resonance=0.08)),
+    ("Meta Square", dict(osc1_wave=SQUARE, osc2_octave=2, **on(0, 4, 0.14),
+                         lfo_rate_normal=lfo(2.0))),
+    ("Moto Bass", dict(osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(22),
+                       **on(0, 3, 0.06), lfo_rate_normal=lfo(6.0), drift_amount=50)),
+    ("New School", dict(one_two_sync=1, osc2_freq_normal=0.42, osc2_wave=SAW,
+                        filter_circuit=4, osc1_mix=0.7)),
+    ("Nightmare", dict(three_one_fm=1, osc3_octave=0, noise_on=1, noise_mix=0.4,
+                       filter_circuit=5, resonance=0.45, master_volume=0.66)),
+    ("POW Bass", dict(filter_decay=sec(0.05), filter_amount=fenv(80), filter_sustain=0.0,
+                      volume_decay=sec(0.4), volume_sustain=0.3, filter_circuit=4)),
+    ("Quacker", dict(resonance=0.6, lp_poles=1, spacing=0.7, filter_decay=sec(0.1),
+                     filter_amount=fenv(55), filter_circuit=0)),
+    ("Rubbery", dict(glide_rate=0.3, gate=0, resonance=0.4, filter_decay=sec(0.3))),
+    ("Saw Alert", dict(osc2_wave=SAW, one_two_sync=1, osc2_freq_normal=0.55,
+                       cutoff=hz(300))),
+    ("Sawy Bass", dict(osc2_wave=SAW, osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(14),
+                       filter_circuit=0)),
+    ("Squaring Bass", dict(osc1_wave=SQUARE, osc2_octave=0, osc2_wave=SQUARE)),
+    ("Stringent", dict(mode=1, hp_poles=0, spacing=0.8, osc2_wave=SAW, cutoff=hz(240))),
+    ("Talker", dict(**on(0, 3, 0.18), lfo_rate_normal=lfo(1.5), resonance=0.5,
+                    lp_poles=1)),
+    ("The Foundation", dict(osc1_octave=0, osc1_wave=TRI, osc2_wave=SQUARE, cutoff=hz(100),
+                            filter_amount=fenv(26), filter_circuit=0, volume_sustain=0.9)),
+    ("Toadstool", dict(resonance=0.5, filter_attack=sec(0.02), filter_decay=sec(0.25),
+                       lp_poles=2)),
+    ("Tom Cat", dict(**env_to(0, 0.3), filter_decay=sec(0.12), osc2_on=0, resonance=0.3)),
+    ("Trinity", dict(osc3_on=1, osc2_octave=2, osc3_octave=3, osc3_mix=0.6,
+                     filter_circuit=0)),
+    ("Ultran", dict(cutoff=hz(420), resonance=0.35, filter_amount=fenv(40))),
+    ("Upset Bass", dict(**on(3, 3, 0.2), lfo_rate_normal=lfo(8.0), filter_circuit=4)),
+    ("What If", dict(osc2_freq_normal=semis(6), three_one_fm=1, osc3_octave=2,
+                     filter_circuit=0)),
+    ("Wub Wub Bass", dict(**on(0, 3, 0.7), lfo_sync=3, lfo_rate_synced=13, resonance=0.42,
+                          filter_amount=fenv(10), filter_sustain=1.0, volume_sustain=1.0,
+                          cutoff=hz(220), gate=0)),
+    ("Yet Another House", dict(osc2_octave=2, osc2_wave=SQUARE, volume_decay=sec(0.3),
+                               volume_sustain=0.35, filter_decay=sec(0.15))),
+]
+
+# ---------------------------------------------------------------------------
+# FX: evolving, noisy, swept, synced and modulated.
+
+FX_START = merge(BASE, dict(
+    osc1_octave=3, osc1_wave=SAW, osc2_octave=3, osc2_wave=SQUARE, osc3_octave=3,
+    osc3_wave=TRI, cutoff=hz(1200), resonance=0.3, kb_cont_amount=0.5,
+    filter_amount=fenv(30), filter_decay=sec(1.5), filter_sustain=0.3,
+    filter_release=sec(0.8), volume_attack=sec(0.01), volume_decay=sec(2.0),
+    volume_sustain=0.8, volume_release=sec(0.9), master_volume=0.7, gate=2,
+    lfo_rate_normal=lfo(1.0)))
+
+FX = [
+    ("Broken Drum", dict(noise_on=1, noise_circuit=1, noise_mix=0.8, **env_to(0, 0.5),
+                         filter_decay=sec(0.15), filter_sustain=0.0, volume_decay=sec(0.25),
+                         volume_sustain=0.0, volume_release=sec(0.25), osc1_octave=1,
+                         osc1_wave=TRI, osc2_on=0, three_one_fm=1, osc3_octave=2)),
+    ("Broken Gong", dict(three_one_fm=1, osc3_freq_normal=semis(-2.5), osc3_octave=2,
+                         osc1_wave=TRI, osc2_freq_normal=semis(6.3), osc2_wave=TRI,
+                         volume_decay=sec(3.5), volume_sustain=0.0, volume_release=sec(3.0),
+                         filter_decay=sec(2.5), filter_sustain=0.0, filter_amount=fenv(40))),
+    ("Documentary", dict(**on(0, 4, 0.25), lfo_rate_normal=lfo(0.2), volume_attack=sec(0.6),
+                         filter_attack=sec(1.5), osc1_wave=RAMP, osc2_wave=PULSE25,
+                         gate=0, drift_amount=84)),
+    ("Droplets", dict(**on(3, 3, 0.35), lfo_rate_normal=lfo(6.0), resonance=0.82,
+                      cutoff=hz(700), filter_amount=0.5, osc1_wave=TRI, osc2_on=0)),
+    ("FM Fade", dict(three_one_fm=1, osc3_octave=4, osc1_wave=TRI, osc2_on=0,
+                     volume_attack=sec(1.8), filter_attack=sec(2.5), filter_amount=fenv(40),
+                     cutoff=hz(500))),
+    ("FM Rez", dict(three_one_fm=1, osc3_octave=2, resonance=0.7, cutoff=hz(800),
+                    filter_amount=fenv(45), filter_decay=sec(0.6), osc2_on=0)),
+    ("Filter Noise", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=1,
+                          noise_mix=0.9, **on(0, 3, 0.3), lfo_rate_normal=lfo(0.4),
+                          resonance=0.65, cutoff=hz(900))),
+    ("Future Jazz", dict(one_two_sync=1, osc2_freq_normal=0.5, **on(3, 1, 0.3),
+                         lfo_rate_normal=lfo(5.0), osc1_mix=0.6)),
+    ("Hammer Time", dict(three_one_fm=1, osc3_octave=4, osc3_freq_normal=semis(3.5),
+                         mode=1, hp_poles=1, spacing=0.8, volume_decay=sec(0.4),
+                         volume_sustain=0.0, filter_decay=sec(0.2), filter_sustain=0.0,
+                         filter_amount=fenv(50))),
+    ("Kick", dict(osc1_octave=0, osc1_wave=TRI, osc1_mix=1.0, osc2_on=0,
+                  **env_to(0, 0.9), filter_decay=sec(0.05), filter_sustain=0.0,
+                  filter_amount=fenv(20), cutoff=hz(180), kb_cont_amount=0.0,
+                  resonance=0.0, volume_decay=sec(0.3), volume_sustain=0.0,
+                  volume_release=sec(0.3), volume_attack=0.0, master_volume=0.8)),
+    ("Knocker", dict(resonance=0.85, cutoff=hz(600), filter_decay=sec(0.04),
+                     filter_sustain=0.0, filter_amount=fenv(24), volume_decay=sec(0.12),
+                     volume_sustain=0.0, volume_release=sec(0.1), osc2_on=0,
+                     volume_attack=0.0)),
+    ("Rhythmic Chord", dict(osc2_freq_normal=semis(4), osc3_on=1, osc3_freq_normal=semis(7),
+                            **on(1, 5, 0.9, pgm_dest=8, pgm_shaping=0), lfo_sync=3,
+                            lfo_rate_synced=13, master_volume=0.45)),
+    ("Slow Fade", dict(volume_attack=sec(3.2), volume_release=sec(3.0), filter_attack=sec(4.0),
+                       osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(8),
+                       resonance=0.15, gate=0, drift_amount=96)),
+    ("Slowly Dying", dict(volume_decay=sec(6.0), volume_sustain=0.0, volume_release=sec(2.0),
+                          filter_decay=sec(5.0), filter_sustain=0.0, filter_amount=fenv(50),
+                          drift_amount=127, cutoff=hz(300))),
+    ("THX 1337", dict(glide_rate=0.92, gate=0, osc1_octave=1, osc2_octave=2, osc3_on=1,
+                      osc2_wave=SAW, osc3_wave=SAW, osc3_freq_sensitivity=1,
+                      osc3_freq_sensitive=cents(15), filter_attack=sec(4.5),
+                      filter_amount=fenv(50), cutoff=hz(150), drift_amount=110,
+                      master_volume=0.66)),
+    ("Wave", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=0.85,
+                  **on(0, 3, 0.4), lfo_rate_normal=lfo(0.25), cutoff=hz(500),
+                  resonance=0.2, volume_attack=sec(1.0), drift_amount=30)),
+]
+
+# ---------------------------------------------------------------------------
+# Perc Lead: short plucked decays.
+
+PERC_START = merge(BASE, dict(
+    osc1_octave=3, osc1_wave=SAW, osc2_octave=3, osc2_wave=SQUARE, osc2_freq_sensitivity=1,
+    osc2_freq_sensitive=cents(5), osc3_octave=4, osc3_wave=TRI, cutoff=hz(450),
+    resonance=0.2, kb_cont_amount=0.8, filter_amount=fenv(45), filter_decay=sec(0.2),
+    filter_sustain=0.0, filter_release=sec(0.2), volume_decay=sec(0.4), volume_sustain=0.0,
+    volume_release=sec(0.3), master_volume=0.74, gate=2))
+
+PERC_LEAD = [
+    ("80s Hit", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(7), osc2_wave=SAW,
+                     filter_circuit=3, volume_decay=sec(0.55))),
+    ("B4", dict(osc1_wave=TRI, osc2_wave=TRI, osc2_octave=4, osc3_on=1, volume_decay=sec(0.9),
+                volume_sustain=0.35, cutoff=hz(2500), filter_amount=fenv(12))),
+    ("Cheeseball", dict(osc1_wave=SQUARE, osc2_freq_sensitive=cents(14),
+                        **wheel_vibrato(0.02), cutoff=hz(900))),
+    ("Cubic Rez", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, resonance=0.65)),
+    ("Monoclav", dict(osc1_wave=PULSE25, osc2_wave=PULSE10, mode=1, hp_poles=0, spacing=0.9,
+                      filter_decay=sec(0.15), volume_decay=sec(0.3), cutoff=hz(700))),
+    ("Neon", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.6,
+                  filter_decay=sec(0.25), cutoff=hz(800))),
+    ("Nosey", dict(noise_on=1, noise_circuit=1, noise_mix=0.6, osc1_wave=PULSE35,
+                   filter_decay=sec(0.1))),
+    ("Original Hip", dict(osc2_on=0, filter_decay=sec(0.12), volume_decay=sec(0.3),
+                          resonance=0.3)),
+    ("Panning Bells", dict(three_one_fm=1, osc3_octave=5, osc3_freq_normal=semis(2),
+                           osc1_wave=TRI, osc2_on=0, **auto_pan(0.9), lfo_rate_normal=lfo(0.8),
+                           volume_decay=sec(1.6), volume_release=sec(1.2), cutoff=hz(2500),
+                           filter_amount=fenv(20), filter_decay=sec(0.8), drift_amount=72)),
+    ("Pizzacato", dict(osc1_wave=RAMP, osc2_wave=TRI, volume_decay=sec(0.13),
+                       filter_decay=sec(0.08), volume_release=sec(0.12))),
+    ("Plucked Glass", dict(three_one_fm=1, osc3_octave=5, osc1_wave=TRI, mode=1, hp_poles=1,
+                           spacing=0.85, cutoff=hz(3000), volume_decay=sec(0.8))),
+    ("Plucked Triangles", dict(osc1_wave=TRI, osc2_wave=TRI, osc2_octave=4,
+                               cutoff=hz(1500), filter_amount=fenv(20))),
+    ("Redonkulous Rez", dict(resonance=0.84, filter_amount=fenv(70), filter_decay=sec(0.3),
+                             master_volume=0.7)),
+    ("Rez Attack", dict(resonance=0.6, filter_decay=sec(0.06), filter_amount=fenv(50),
+                        volume_sustain=0.3, volume_decay=sec(0.5))),
+    ("Slow Filter", dict(filter_attack=sec(0.15), filter_decay=sec(0.4),
+                         volume_decay=sec(0.8))),
+    ("Stop Watch", dict(osc1_wave=PULSE10, osc2_on=0, mode=1, hp_poles=2, spacing=0.95,
+                        cutoff=hz(3500), volume_decay=sec(0.035), volume_release=sec(0.03),
+                        filter_decay=sec(0.02), master_volume=0.85)),
+    ("Thumb Piano", dict(osc1_wave=TRI, osc2_wave=TRI, osc2_freq_sensitive=cents(-4),
+                         three_one_fm=1, osc3_octave=3, osc3_freq_normal=semis(5),
+                         volume_decay=sec(0.55), cutoff=hz(1800), filter_amount=fenv(18))),
+    ("Velocity Rez", dict(**on(4, 3, 0.4, shaping=1, pgm_source=1), resonance=0.55,
+                          cutoff=hz(300))),
+]
+
+# ---------------------------------------------------------------------------
+# Soft Lead: gentle attacks, rounded waves, modest filters.
+
+SOFT_START = merge(BASE, wheel_vibrato(0.014, 5.0), dict(
+    osc1_octave=3, osc1_wave=TRI, osc2_octave=3, osc2_wave=RAMP, osc2_freq_sensitivity=1,
+    osc2_freq_sensitive=cents(4), osc3_octave=2, osc3_wave=TRI, cutoff=hz(950),
+    resonance=0.08, kb_cont_amount=0.7, filter_amount=fenv(10), filter_decay=sec(0.8),
+    filter_sustain=0.7, filter_release=sec(0.4), volume_attack=sec(0.03),
+    volume_decay=sec(1.5), volume_sustain=0.9, volume_release=sec(0.35), master_volume=0.74,
+    gate=0, glide_rate=0.1))
+
+SOFT_LEAD = [
+    ("Acid Jazz", dict(resonance=0.35, glide_rate=0.3, osc2_wave=SAW, cutoff=hz(700))),
+    ("Chick Filet", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, glide_rate=0.32,
+                         cutoff=hz(800))),
+    ("Detune Sweep", dict(**on(0, 1, 0.012), lfo_rate_normal=lfo(0.3), osc2_wave=SAW,
+                          drift_amount=90)),
+    ("Educational TV", dict(osc1_wave=SQUARE, osc2_on=0, **on(0, 0, 0.006))),
+    ("Either", dict(osc1_wave=PULSE35, osc2_wave=PULSE35, **on(0, 4, 0.1),
+                    lfo_rate_normal=lfo(0.9))),
+    ("English Horn", dict(osc1_wave=PULSE10, osc2_on=0, mode=1, hp_poles=0, spacing=0.8,
+                          cutoff=hz(1200), **delayed_vibrato(0.004), filter_attack=sec(0.4))),
+    ("Half The Man", dict(osc2_octave=2, osc2_freq_sensitivity=0, osc2_wave=TRI)),
+    ("High Fives", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(7), osc2_mix=0.7)),
+    ("High Fours", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(5), osc2_mix=0.7)),
+    ("Lazy Sunday", dict(volume_attack=sec(0.15), glide_rate=0.42, drift_amount=100)),
+    ("Mellow Jello", dict(**on(0, 3, 0.1), lfo_rate_normal=lfo(1.8), osc2_wave=SAW,
+                          cutoff=hz(600))),
+    ("Silky", dict(osc2_wave=TRI, osc2_freq_sensitive=cents(9), osc3_on=1, osc3_mix=0.6,
+                   cutoff=hz(1400), volume_attack=sec(0.06), drift_amount=48)),
+    ("Simple Sync", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.4,
+                         osc2_wave=SAW, cutoff=hz(700))),
+    ("Singing Mod Wheel", dict(**wheel_filter(0.5), resonance=0.55, osc2_wave=SAW,
+                               cutoff=hz(400), lp_poles=1)),
+    ("Single Serving", dict(osc1_wave=SAW, osc2_on=0, cutoff=hz(800))),
+    ("Skinny", dict(osc1_wave=PULSE10, osc2_wave=PULSE92, mode=1, hp_poles=1,
+                    spacing=0.9, cutoff=hz(1600))),
+    ("Slow Saw", dict(osc1_wave=SAW, osc2_wave=SAW, volume_attack=sec(0.3),
+                      filter_attack=sec(0.5), filter_amount=fenv(20), cutoff=hz(600))),
+    ("Smooth Glide", dict(glide_rate=0.68, osc2_wave=SAW, drift_amount=80)),
+    ("Switched On", dict(osc1_wave=SQUARE, osc2_wave=SAW, osc2_octave=2, glide_rate=0.0,
+                         filter_amount=fenv(24), filter_decay=sec(0.4), filter_sustain=0.5,
+                         resonance=0.18, gate=2, mw_amount=0.0)),
+    ("Sync Rez", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.52,
+                      resonance=0.5, cutoff=hz(650))),
+    ("Touch Tone", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(-2.9),
+                        osc2_octave=4, osc2_wave=TRI, cutoff=hz(4000), filter_amount=0.5,
+                        glide_rate=0.0, mw_amount=0.0, drift_amount=20)),
+    ("Tri Tone", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(6), osc2_wave=TRI,
+                      osc3_on=1, osc3_octave=3, osc3_freq_normal=semis(-6))),
+    ("Triangular", dict(osc2_on=0, cutoff=hz(3000))),
+    ("Tricky", dict(**on(3, 4, 0.12), lfo_rate_normal=lfo(3.5), osc2_wave=TRI)),
+    ("Ultrasmooth", dict(glide_rate=0.55, volume_attack=sec(0.12), cutoff=hz(650),
+                         osc2_wave=TRI, lp_poles=3, drift_amount=110)),
+    ("Vibrato Thirds", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(4),
+                            osc2_wave=TRI, **on(0, 0, 0.012), lfo_rate_normal=lfo(5.8))),
+    ("Wind Tunnel", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=0.9,
+                         **on(0, 3, 0.28), lfo_rate_normal=lfo(0.22), resonance=0.62,
+                         cutoff=hz(600), volume_attack=sec(0.5), volume_release=sec(1.2),
+                         drift_amount=40)),
+]
+
+# ---------------------------------------------------------------------------
+# Synthwave: "BA" basses, "LD" leads and "SY" synths; six-decimal values and
+# more drift than the other banks, as from worn analogue gear.
+
+WAVE_START = merge(BASE, wheel_vibrato(0.016, 5.2), dict(
+    kb_mode=0, osc1_octave=1, osc1_wave=SAW, osc2_octave=1, osc2_wave=SAW,
+    osc2_freq_sensitivity=1, osc2_freq_sensitive=cents(6), osc3_octave=0, osc3_wave=SQUARE,
+    cutoff=hz(160), resonance=0.18, kb_cont_amount=0.55, filter_amount=fenv(42),
+    filter_decay=sec(0.3), filter_sustain=0.25, filter_release=sec(0.12),
+    volume_decay=sec(0.8), volume_sustain=0.85, volume_release=sec(0.1),
+    master_volume=0.72, gate=2, drift_amount=80))
+
+WAVE_BASS = [
+    ("BA Brenwick", dict(osc2_wave=SQUARE, drift_amount=72)),
+    ("BA Dark Sustain", dict(cutoff=hz(90), filter_sustain=0.6, volume_sustain=1.0,
+                             filter_amount=fenv(20))),
+    ("BA Deep Stab", dict(filter_decay=sec(0.1), filter_sustain=0.0, volume_decay=sec(0.3),
+                          volume_sustain=0.0, osc3_on=1, drift_amount=64)),
+    ("BA Division", dict(osc2_octave=2, osc2_wave=PULSE25, filter_decay=sec(0.18))),
+    ("BA Founders", dict(osc2_freq_sensitive=cents(9), drift_amount=64)),
+    ("BA Hard", dict(filter_circuit=4, osc2_wave=SQUARE, master_volume=0.68)),
+    ("BA Harsh", dict(filter_circuit=5, resonance=0.4, master_volume=0.66, drift_amount=64)),
+    ("BA Pell Varin", dict(osc1_wave=PULSE35, spacing=0.64, resonance=0.3)),
+    ("BA New Retro", dict(osc3_on=1, osc3_mix=0.7, filter_circuit=3, drift_amount=64)),
+    ("BA Overdriven", dict(filter_circuit=5, filter_amount=fenv(30), master_volume=0.66)),
+    ("BA Prodigal", dict(glide_rate=0.25, gate=0, resonance=0.32, drift_amount=64)),
+    ("BA Puncher", dict(filter_decay=sec(0.06), filter_amount=fenv(70), filter_sustain=0.05,
+                        filter_circuit=3)),
+    ("BA Reso", dict(resonance=0.62, osc2_on=0, drift_amount=64)),
+    ("BA Rogue Sync", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.48,
+                           **env_to(1, 0.35), osc1_mix=0.7)),
+    ("BA Space Cowboy", dict(glide_rate=0.4, gate=0, spacing=0.7, **on(0, 3, 0.06),
+                             lfo_rate_normal=lfo(0.5), drift_amount=64)),
+    ("BA Staccato", dict(volume_decay=sec(0.15), volume_sustain=0.0, filter_decay=sec(0.09),
+                         filter_sustain=0.0)),
+    ("BA Sweep", dict(filter_attack=sec(0.25), filter_decay=sec(0.9), resonance=0.4,
+                      drift_amount=64)),
+    ("BA Three Saws", dict(osc3_on=1, osc3_wave=SAW, osc3_octave=1, osc3_freq_sensitivity=1,
+                           osc3_freq_sensitive=cents(-7), master_volume=0.68)),
+    ("BA Tough", dict(osc1_wave=SQUARE, filter_circuit=4, filter_amount=fenv(50),
+                      drift_amount=64)),
+    ("BA Turbo Star", dict(filter_circuit=3, osc2_octave=2, resonance=0.28,
+                           filter_decay=sec(0.22))),
+]
+
+WAVE_LEAD_START = merge(WAVE_START, dict(
+    osc1_octave=3, osc2_octave=3, osc3_octave=2, cutoff=hz(2000), filter_amount=fenv(24),
+    filter_decay=sec(0.7), filter_sustain=0.6, volume_attack=sec(0.005), volume_sustain=0.9,
+    volume_release=sec(0.3), master_volume=0.68, gate=0, glide_rate=0.12))
+
+WAVE_LEAD = [
+    ("LD Ancient Relic", dict(drift_amount=127, osc2_freq_sensitive=cents(14),
+                              cutoff=hz(1400))),
+    ("LD Blade Brass", dict(filter_attack=sec(0.07), filter_amount=fenv(36),
+                            volume_attack=sec(0.03), cutoff=hz(700), osc3_on=1,
+                            osc3_wave=SAW)),
+    ("LD Chip Tune", dict(osc1_wave=SQUARE, osc2_wave=PULSE25, osc2_freq_sensitivity=0,
+                          osc2_octave=4, cutoff=1.0, filter_amount=0.5, glide_rate=0.0,
+                          kb_cont_amount=0.0, gate=2, drift_amount=64)),
+    ("LD Elegant", dict(osc1_wave=TRI, osc2_wave=SAW, cutoff=hz(1100),
+                        **delayed_vibrato(0.004, 5.0), filter_attack=sec(0.5))),
+    ("LD Fifth Element", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(7),
+                              drift_amount=64)),
+    ("LD Hard Sync", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.5,
+                          **env_to(1, 0.75), filter_decay=sec(1.0), osc1_mix=0.6,
+                          cutoff=hz(3500))),
+    ("LD Octave Saws", dict(osc2_octave=4, osc2_freq_sensitive=cents(3), drift_amount=64)),
+    ("LD Odyssey", dict(osc1_wave=PULSE35, one_two_sync=1, osc2_freq_sensitivity=0,
+                        osc2_freq_normal=0.56, glide_rate=0.3)),
+    ("LD Poodles", dict(**on(0, 3, 0.15), lfo_rate_normal=lfo(6.5), resonance=0.35,
+                        drift_amount=64)),
+    ("LD Progressive", dict(osc3_on=1, osc3_octave=3, osc3_wave=SQUARE, resonance=0.3,
+                            glide_rate=0.2, filter_circuit=3)),
+    ("LD Pulse Width", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, **on(0, 4, 0.2),
+                            lfo_rate_normal=lfo(0.6), drift_amount=64)),
+    ("LD Source", dict(osc2_wave=SQUARE, cutoff=hz(2800), resonance=0.12)),
+    ("LD Splash Wave", dict(osc1_wave=TRI, osc2_wave=RAMP, **env_to(4, 0.6),
+                            filter_decay=sec(0.5), filter_sustain=0.1, drift_amount=64)),
+    ("LD Tape Lead", dict(drift_amount=127, **on(0, 0, 0.005), lfo_rate_normal=lfo(0.9),
+                          cutoff=hz(1600))),
+    ("LD Unstable", dict(**on(3, 0, 0.012), lfo_rate_normal=lfo(5.0), drift_amount=120)),
+]
+
+WAVE_SYNTH_START = merge(WAVE_START, dict(
+    osc1_octave=2, osc2_octave=2, osc3_octave=1, cutoff=hz(900), filter_amount=fenv(30),
+    filter_decay=sec(0.6), filter_sustain=0.4, volume_attack=sec(0.01), volume_decay=sec(1.2),
+    volume_sustain=0.7, volume_release=sec(0.5), master_volume=0.7, gate=2))
+
+WAVE_SYNTH = [
+    ("SY Berlin School", dict(resonance=0.55, filter_decay=sec(0.2), filter_sustain=0.0,
+                              volume_decay=sec(0.35), volume_sustain=0.0, cutoff=hz(350),
+                              filter_amount=fenv(44), drift_amount=64)),
+    ("SY Crystal", dict(three_one_fm=1, osc3_octave=4, osc1_wave=TRI, osc2_wave=TRI,
+                        osc2_octave=3, volume_decay=sec(1.4), volume_sustain=0.2,
+                        cutoff=hz(3000))),
+    ("SY Gentle Night", dict(osc1_wave=TRI, osc2_wave=SAW, volume_attack=sec(0.4),
+                             volume_release=sec(1.5), cutoff=hz(600), filter_amount=fenv(12),
+                             gate=0, drift_amount=64)),
+    ("SY High Life", dict(osc1_octave=3, osc2_octave=4, osc2_wave=SQUARE,
+                          filter_decay=sec(0.3), cutoff=hz(1600))),
+    ("SY New Retro Wave", dict(osc3_on=1, osc3_wave=SAW, osc3_octave=2,
+                               osc3_freq_sensitivity=1, osc3_freq_sensitive=cents(-10),
+                               spacing=0.62, drift_amount=64)),
+    ("SY Noise Fall", dict(noise_on=1, noise_circuit=1, noise_mix=0.75, osc1_mix=0.6,
+                           osc2_on=0, filter_decay=sec(1.6), filter_sustain=0.0,
+                           filter_amount=fenv(60), cutoff=hz(200))),
+    ("SY Noise Rise", dict(noise_on=1, noise_circuit=2, noise_mix=0.8, osc1_mix=0.6,
+                           osc2_on=0, filter_attack=sec(2.0), filter_sustain=1.0,
+                           filter_amount=fenv(60), cutoff=hz(150), gate=0,
+                           drift_amount=64)),
+    ("SY Overtone", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.6,
+                         **wheel_wave(0.25), **on(0, 1, 0.08), lfo_rate_normal=lfo(0.35))),
+    ("SY Resonating", dict(resonance=0.72, filter_attack=sec(0.1), filter_decay=sec(1.0),
+                           drift_amount=64)),
+    ("SY Ricochet", dict(**on(3, 3, 0.3), lfo_sync=3, lfo_rate_synced=15, resonance=0.5,
+                         cutoff=hz(500))),
+    ("SY Savvy", dict(osc1_wave=PULSE25, osc2_wave=SAW, filter_circuit=3,
+                      filter_decay=sec(0.4), drift_amount=64)),
+    ("SY Sid Trill", dict(osc1_wave=PULSE25, osc2_on=0, osc1_octave=3,
+                          **on(1, 0, 0.052), lfo_rate_normal=lfo(12.0),
+                          cutoff=1.0, filter_amount=0.5, kb_cont_amount=0.0)),
+    ("SY Simple Saw", dict(osc2_on=0, osc1_octave=3, drift_amount=64)),
+    ("SY Synthwave", dict(osc2_freq_sensitive=cents(11), osc3_on=1, osc3_wave=SAW,
+                          osc3_octave=2, spacing=0.66, volume_attack=sec(0.05),
+                          filter_attack=sec(0.2))),
+    ("SY Thin Picker", dict(osc1_wave=PULSE10, osc2_wave=PULSE10, osc1_octave=3,
+                            osc2_octave=3, mode=1, hp_poles=1, spacing=0.9,
+                            volume_decay=sec(0.25), volume_sustain=0.0,
+                            filter_decay=sec(0.15), filter_sustain=0.0,
+                            drift_amount=64)),
+]
+
+# ---------------------------------------------------------------------------
+
+BANKS = [
+    # prefix, first program, decimals, starting patch, rows
+    ("Bass", 2, 4, BASS_START, BASS),
+    ("Bright Lead", 29, 4, LEAD_START, BRIGHT_LEAD),
+    ("Electro Bass", 67, 4, ELECTRO_START, ELECTRO_BASS),
+    ("FX", 118, 4, FX_START, FX),
+    ("Perc Lead", 134, 4, PERC_START, PERC_LEAD),
+    ("Soft Lead", 152, 4, SOFT_START, SOFT_LEAD),
+    ("Synthwave", 179, 6, WAVE_START, WAVE_BASS),
+    ("Synthwave", 199, 6, WAVE_LEAD_START, WAVE_LEAD),
+    ("Synthwave", 214, 6, WAVE_SYNTH_START, WAVE_SYNTH),
+]
+
+ELECTRO_AND_WAVE_SUFFIX = " LR"
+
+
+def fail(message):
+    sys.stderr.write("factory_programs.py: " + message + "\n")
+    sys.exit(1)
+
+
+def quantize(key, value, decimals):
+    steps = STEPS[key]
+    if steps is not None:
+        if not isinstance(value, int) or not 0 <= value <= steps:
+            fail("%s: step %r outside 0..%d" % (key, value, steps))
+        return value
+    rounded = round(float(value), decimals)
+    if not 0.0 <= rounded <= 1.0:
+        fail("%s: value %r outside 0..1" % (key, value))
+    return rounded
+
+
+def build():
+    """Returns the 229 programs as (name, short name, order, values)."""
+    programs = [None] * 229
+    programs[0] = ("Default", "Default", [k for k, _, _ in PARAMETERS],
+                   {k: quantize(k, v, 4) for k, v in DEFAULT.items()})
+    programs[1] = ("Bass - 80s Bass", "80s Bass", SOUND_ORDER,
+                   {k: quantize(k, v, 5) for k, v in EIGHTIES_BASS.items()})
+    programs[117] = ("FX - Blast", "Blast", NO_KB_ORDER,
+                     {k: quantize(k, v, 4) for k, v in BLAST.items()})
+    for prefix, first, decimals, start, rows in BANKS:
+        for offset, (short, changes) in enumerate(rows):
+            number = first + offset
+            if prefix in ("Electro Bass", "Synthwave"):
+                short += ELECTRO_AND_WAVE_SUFFIX
+            patch = merge(start, changes)
+            if programs[number] is not None:
+                fail("program %d given twice" % number)
+            order = SOUND_ORDER if number >= 179 else NO_KB_ORDER
+            if set(patch) != set(order):
+                fail("%s: settings %s" % (short, sorted(set(patch) ^ set(order))))
+            values = {k: quantize(k, patch[k], decimals) for k in order}
+            programs[number] = ("%s - %s" % (prefix, short), short, order, values)
+    if None in programs:
+        fail("missing programs %s" % [i for i, p in enumerate(programs) if p is None])
+    return programs
+
+
+def check(programs):
+    """The rules every program keeps."""
+    seen = {}
+    drift_default = 0
+    for number, (name, short, order, values) in enumerate(programs):
+        if len(name) > 35:
+            fail("%s: name longer than 35" % name)
+        if number > 0:
+            for key, value in FIXED.items():
+                if values[key] != value:
+                    fail("%s: %s must be %r" % (name, key, value))
+        if values["osc2_freq_sensitivity"] == 2 or values["osc3_freq_sensitivity"] == 2:
+            fail("%s: frequency mode Semitones" % name)
+        if values["gate"] == 1:
+            fail("%s: gate source On" % name)
+        if values["hp_poles"] > 2:
+            fail("%s: high pass poles" % name)
+        if values["filter_circuit"] not in (0, 3, 4, 5):
+            fail("%s: filter circuit" % name)
+        if "kb_mode" in values and values["kb_mode"] != 0:
+            fail("%s: keyboard mode" % name)
+        if values["drift_amount"] == 64:
+            drift_default += 1
+        fingerprint = tuple(sorted(values.items()))
+        if fingerprint in seen:
+            fail("%s equals %s" % (name, seen[fingerprint]))
+        seen[fingerprint] = name
+    if drift_default != 182:
+        fail("drift amount 64 in %d programs, not 182" % drift_default)
+
+
+def literal(key, value, decimals):
+    steps = STEPS[key]
+    if steps is not None:
+        return "s(%d, %d)" % (value, steps)
+    text = ("%.*f" % (decimals, value)).rstrip("0")
+    if text.endswith("."):
+        text += "0"
+    return text + "f"
+
+
+def emit(programs):
+    out = []
+    out.append("// Generated by tools/factory_programs.py; do not edit.")
+    out.append("// Regenerate: python3 tools/factory_programs.py > programs/factory_program_data.cpp")
+    out.append("//")
+    out.append("// One row per program: its name, its short name, its shape and its values in")
+    out.append("// the order of that shape (factoryProgramOrder). s(k, n) is step k of a")
+    out.append("// parameter with n + 1 steps, the nearest float to k / n.")
+    out.append("#include \"programs/factory_program_data.h\"")
+    out.append("")
+    out.append("namespace {")
+    out.append("constexpr float s(int k, int n) { return static_cast<float>(k) / static_cast<float>(n); }")
+    out.append("} // namespace")
+    out.append("")
+    out.append("const FactoryProgramRow factoryProgramRows[kFactoryProgramCount] = {")
+    for number, (name, short, order, values) in enumerate(programs):
+        decimals = 6 if number >= 179 else (5 if number == 1 else 4)
+        if number == 0:
+            shape = "ProgramShape::Full"
+        elif number == 1 or number >= 179:
+            shape = "ProgramShape::Sound"
+        else:
+            shape = "ProgramShape::SoundWithoutKeyboardMode"
+        out.append("    // %d" % number)
+        head = "    {%s, %s, %s," % (cstring(name), cstring(short), shape)
+        if len(head) > 100:
+            head = "    {%s, %s,\n     %s," % (cstring(name), cstring(short), shape)
+        out.append(head)
+        line = "     {"
+        for position, key in enumerate(order):
+            item = literal(key, values[key], decimals)
+            item += "}}," if position == len(order) - 1 else ","
+            if len(line) + 1 + len(item) > 96:
+                out.append(line)
+                line = "      " + item
+            else:
+                line += ("" if line.endswith("{") else " ") + item
+        out.append(line)
+    out.append("};")
+    return "\n".join(out) + "\n"
+
+
+def cstring(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def main():
+    programs = build()
+    check(programs)
+    sys.stdout.write(emit(programs))
+
+
+if __name__ == "__main__":
+    main()
