@@ -45,16 +45,23 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
     figures.rms = level.rms;
     figures.finite = level.finite;
 
-    // Envelope: RMS of 10 ms windows of the mid signal while held.
+    // Envelope: RMS of 10 ms windows of both channels while held.
     const int32_t window = rate / 100;
     std::vector<double> envelope;
     for (int32_t start = 0; start + window <= held; start += window) {
         double sum = 0.0;
         for (int32_t i = start; i < start + window; ++i) {
-            const double m = 0.5 * (static_cast<double>(left[i]) + right[i]);
-            sum += std::isfinite(m) ? m * m : 0.0;
+            for (float x : {left[i], right[i]})
+                sum += std::isfinite(x) ? static_cast<double>(x) * x : 0.0;
         }
-        envelope.push_back(std::sqrt(sum / window));
+        envelope.push_back(std::sqrt(sum / (2.0 * window)));
+    }
+    constexpr size_t kLoudWindows = 30; // 300 ms
+    for (size_t start = 0; start + kLoudWindows <= envelope.size(); ++start) {
+        double power = 0.0;
+        for (size_t k = start; k < start + kLoudWindows; ++k)
+            power += envelope[k] * envelope[k];
+        figures.loudness = std::max(figures.loudness, std::sqrt(power / kLoudWindows));
     }
     if (!envelope.empty()) {
         const auto loudest = std::max_element(envelope.begin(), envelope.end());
