@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <xmmintrin.h>
 
 namespace {
 
@@ -315,6 +316,27 @@ TEST(Validation, ParameterWritesFromAnotherThreadDuringRenderingAreKept) {
         ASSERT_NE(quiet.start(), nullptr);
         quiet.setParameter(i, last[i]);
         EXPECT_EQ(host.getParameter(i), quiet.getParameter(i)) << "parameter " << i;
+    }
+}
+
+// The plug-in flushes subnormals while it works and gives the host its
+// floating-point modes back unchanged after every call.
+TEST(Validation, TheHostsFloatingPointModesSurviveEveryCall) {
+    PluginHost host;
+    ASSERT_NE(host.start(48000.0f, 256), nullptr) << host.error();
+    const unsigned original = _mm_getcsr();
+    for (unsigned modes : {original & ~0x8040u, original | 0x8040u}) {
+        _mm_setcsr(modes);
+        host.sendMidi({{0, kNoteOn, 64, 100}});
+        const unsigned afterEvents = _mm_getcsr();
+        std::vector<float> left, right;
+        host.process(256, left, right);
+        const unsigned afterBlock = _mm_getcsr();
+        _mm_setcsr(original);
+        // The control bits only: the sticky exception flags may say anything.
+        constexpr unsigned kControl = 0xffc0u;
+        EXPECT_EQ(afterEvents & kControl, modes & kControl);
+        EXPECT_EQ(afterBlock & kControl, modes & kControl);
     }
 }
 
