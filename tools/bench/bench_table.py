@@ -41,6 +41,16 @@ def row_of(entry):
         return ((0.5, a["silent"], a["circuit"], a["flush"]), label + seen, entry["rtf"], "x")
     if name.startswith("Construct"):
         return ((2,), "Construction of one engine", entry["real_time"], entry["time_unit"])
+    if name.startswith("Instance"):
+        return ((2, 1), "Construction of one instance's sound part (2 engines) with program 1",
+                entry["real_time"], entry["time_unit"])
+    if name.startswith("LoadProgram"):
+        return ((2, 2), "Loading program 1 into a parameter block", entry["real_time"],
+                entry["time_unit"])
+    if name.startswith("DllHeldNote"):
+        label = "RTF whole DLL under Wine, renderer: program %d, %.1f kHz, block %d" % (
+            a["program"], a["rate"] / 1000, a["block"])
+        return ((4, a["program"], a["rate"], a["block"]), label, entry["rtf"], "x")
     return None
 
 
@@ -59,7 +69,14 @@ def load(path):
         r = row_of(entry)
         if r is None:
             continue
-        extra = memory_rows(entry) if entry["name"].startswith("Construct") else []
+        extra = []
+        if entry["name"].startswith("Construct"):
+            extra = memory_rows(entry)
+        elif entry["name"].startswith("Instance"):
+            extra = [((3, 2), "Heap held by one instance's sound part", entry["heap_bytes"] / 2**20,
+                      "MiB"),
+                     ((3, 3), "Resident memory added by one instance's sound part",
+                      entry["resident_bytes"] / 2**20, "MiB")]
         for key, label, value, unit in [r] + extra:
             rows[label] = (key, value, unit)
     return data["context"], rows
@@ -82,6 +99,9 @@ def main():
     columns = []
     for label, description, machine in steps:
         context, rows = load(os.path.join(results, label + ".json"))
+        dll = os.path.join(results, label + "-dll.json")
+        if os.path.exists(dll):
+            rows.update(load(dll)[1])
         context["machine"] = machine
         columns.append((label, description, context, rows))
 
@@ -95,6 +115,12 @@ def main():
            "regenerate after every change that moves the figures. RTF is CPU seconds per",
            "second of audio for one engine holding a note with all three oscillators and",
            "noise on at resonance 0.8 (lower is better); times are medians of three runs.",
+           "The whole-DLL rows play one note held for 20 s through `corvel_render` under",
+           "Wine (tools/bench/dll_bench.py): CPU time of the held run minus that of a run",
+           "without sound, over 20 s, so Wine's start-up and the construction drop out.",
+           "Tail rows: 2 s into a long release tail or into a held note with every source",
+           "off; \"subnormal flags raised\" marks rows whose renders set the denormal or",
+           "underflow flags of the SSE control register.",
            "", "## Steps", ""]
     for i, (label, description, context, _) in enumerate(columns):
         out.append("%d. `%s`: %s. Run %s on %s, load average %s." % (

@@ -2,6 +2,7 @@
 // FM setting and host rate; the cost of one host block; the construction time
 // and the memory of one engine. Run through scripts/bench, which turns the
 // figures into the committed table.
+#include "programs/factory_program_table.h"
 #include "tools/bench/engine_scenario.h"
 
 #include <benchmark/benchmark.h>
@@ -160,6 +161,56 @@ void Construct(benchmark::State& state) {
     state.counters["resident_bytes"] = resident;
 }
 
+// Applies a factory program to a parameter block, setting by setting, as the
+// plug-in does at a program change.
+void applyProgram(ParameterBlock& block, int32_t program) {
+    for (int32_t k = 0; k < FactoryProgramTable::settingCount(program); ++k) {
+        const ProgramSetting setting = FactoryProgramTable::setting(program, k);
+        applyParameterValue(block, setting.index, setting.value);
+    }
+}
+
+// What one plug-in instance holds for sound: two parameter blocks, two
+// display blocks, two engines and two fade buffers of 4096 floats, with
+// program 1 loaded; the counters give the heap it holds and the resident
+// memory it adds, measured on the last construction.
+void Instance(benchmark::State& state) {
+    struct Held {
+        ParameterBlock blocks[2];
+        DisplayBlock displays[2];
+        std::unique_ptr<SynthEngine> engines[2];
+        std::vector<float> fades[2] = {std::vector<float>(4096), std::vector<float>(4096)};
+    };
+    double heap = 0.0, resident = 0.0;
+    for (auto _ : state) {
+        const size_t heapBefore = heapInUse();
+        const size_t residentBefore = residentBytes();
+        auto* held = new Held;
+        for (int32_t k = 0; k < 2; ++k) {
+            held->blocks[k].a4_frequency = 440.0f;
+            held->engines[k] = std::make_unique<SynthEngine>(&held->blocks[k], &held->displays[k]);
+        }
+        applyProgram(held->blocks[0], 1);
+        benchmark::DoNotOptimize(held);
+        state.PauseTiming();
+        heap = static_cast<double>(heapInUse() - heapBefore);
+        resident = static_cast<double>(residentBytes() - residentBefore);
+        delete held;
+        state.ResumeTiming();
+    }
+    state.counters["heap_bytes"] = heap;
+    state.counters["resident_bytes"] = resident;
+}
+
+// Loading program 1 into a parameter block.
+void LoadProgram(benchmark::State& state) {
+    ParameterBlock block;
+    for (auto _ : state) {
+        applyProgram(block, 1);
+        benchmark::DoNotOptimize(&block);
+    }
+}
+
 } // namespace
 
 BENCHMARK(HeldNote)
@@ -175,5 +226,7 @@ BENCHMARK(Tail)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Construct)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Instance)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LoadProgram)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
