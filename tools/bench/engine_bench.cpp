@@ -229,4 +229,14 @@ BENCHMARK(Construct)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Instance)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadProgram)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// Large blocks always come fresh from the system, as for a new instance in a
+// host: without this the allocator would hand a construction the pages that
+// the previous one freed, already resident, and hide their cost.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 17);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
