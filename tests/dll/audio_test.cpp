@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -154,6 +156,37 @@ INSTANTIATE_TEST_SUITE_P(Rates, Exchange,
                          [](const auto& info) {
                              return std::to_string(static_cast<int>(info.param.sampleRate));
                          });
+
+// The host sets a parameter on another thread while every audio block
+// exchanges engines (a structural switch flips before each). Once a write
+// has returned, the plug-in must report its value at every later moment: no
+// write may be lost to the block that an exchange makes spare.
+TEST(ConcurrentWrites, SurviveEveryExchange) {
+    PluginHost host;
+    ASSERT_NE(host.start(), nullptr) << host.error();
+    AEffect* const effect = host.effect();
+    std::atomic<bool> done{false};
+    std::atomic<int32_t> lost{0}, writes{0};
+    std::thread writer([&] {
+        for (int32_t k = 1; !done.load(); ++k) {
+            const float value = static_cast<float>(k % 1000) / 1000.0f;
+            effect->setParameter(effect, 40, value); // Cutoff
+            writes.fetch_add(1);
+            for (int32_t check = 0; check < 4; ++check)
+                if (effect->getParameter(effect, 40) != value) lost.fetch_add(1);
+        }
+    });
+    std::vector<float> left, right;
+    constexpr int32_t kBlocks = 3000;
+    for (int32_t block = 0; block < kBlocks; ++block) {
+        effect->setParameter(effect, 35, static_cast<float>(block % 2)); // Osc 2 On
+        host.process(16, left, right);
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(lost.load(), 0) << "of " << writes.load() << " writes";
+    EXPECT_GT(writes.load(), 0);
+}
 
 // The "Sync" LFO takes its phase from the song position while the transport
 // plays: the elapsed time modulo the LFO's period.

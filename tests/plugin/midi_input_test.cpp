@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,7 +19,7 @@ struct MemoryStore : LearnedCcStore {
     bool read(uint8_t* buffer, size_t& size) override {
         ++reads;
         if (!value || value->size() > kLearnedCcReadBytes) return false;
-        std::memcpy(buffer, value->data(), value->size());
+        std::copy(value->begin(), value->end(), buffer);
         size = value->size();
         return true;
     }
