@@ -340,7 +340,7 @@ BRIGHT_LEAD = [
                                osc2_freq_sensitive=cents(4), cutoff=hz(2100))),
     ("Master Switch", dict(**on(1, 1, 0.3122), lfo_rate_normal=lfo(4.0),
                            osc2_freq_sensitivity=0, osc2_wave=PULSE25)),
-    ("Mild FM", dict(three_one_fm=1, osc3_octave=4, osc3_wave=TRI, osc3_on=0, osc2_on=0,
+    ("Mild FM", dict(three_one_fm=1, osc3_octave=4, osc3_wave=TRI, osc3_on=0, osc2_mix=0.7,
                      osc1_wave=TRI, cutoff=hz(4200))),
     ("Modern Jazz", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, glide_rate=0.25,
                          resonance=0.25, filter_amount=fenv(14), cutoff=hz(1800))),

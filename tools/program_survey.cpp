@@ -132,27 +132,30 @@ int main(int argc, char** argv) {
                 "Peak: largest sample of either take; RMS: of the phrase in the bank's register "
                 "(dBFS, both channels); "
                 "loudness: RMS of the loudest 300 ms of the held reference note (dBFS); "
-                "centroid of the held reference note (Hz); attack to 90 %% of the loudest "
+                "centroid of the held reference note (Hz); motion: how far its centroid moves, "
+                "the spread of the per-window centroids in octaves; attack to 90 %% of the loudest "
                 "10 ms window; decay from there to -20 dB while the key is held (\"held\" "
                 "when it sustains above that).\n\n"
-                "| # | Program | Peak dB | RMS dB | Loud dB | Centroid Hz | Attack s | Decay s |\n"
-                "|---|---|---|---|---|---|---|---|\n");
+                "| # | Program | Peak dB | RMS dB | Loud dB | Centroid Hz | Motion oct | Attack s "
+                "| Decay s |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
-        std::printf("| %d | %s | %.1f | %.1f | %.1f | %.0f | %s | %s |%s\n", row.program,
+        std::printf("| %d | %s | %.1f | %.1f | %.1f | %.0f | %.2f | %s | %s |%s\n", row.program,
                     FactoryProgramTable::name(row.program),
                     decibels(std::max(row.phrasePeak, row.reference.peak)), decibels(row.phraseRms),
-                    decibels(row.reference.loudness), row.reference.centroid,
+                    decibels(row.reference.loudness), row.reference.centroid, row.reference.motion,
                     seconds(row.reference.attack).c_str(), seconds(row.reference.decay).c_str(),
                     row.finite ? "" : " NOT FINITE");
     }
 
-    std::printf("\n## Bank medians\n\n"
-                "| Bank | Programs | Peak dB | Loud dB | Centroid Hz | Attack s | Held |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n## Bank medians\n\n"
+        "| Bank | Programs | Peak dB | Loud dB | Centroid Hz | Motion oct | Attack s | Held |\n"
+        "|---|---|---|---|---|---|---|---|\n");
     const char* banks[] = {"Bass",      "Bright Lead", "Electro Bass", "FX",
                            "Perc Lead", "Soft Lead",   "Synthwave"};
     for (const char* bank : banks) {
-        std::vector<double> peak, loud, centroid, attack;
+        std::vector<double> peak, loud, centroid, motion, attack;
         int held = 0, count = 0;
         for (const Row& row : rows) {
             if (std::string(bankOf(row.program)) != bank) continue;
@@ -160,11 +163,13 @@ int main(int argc, char** argv) {
             peak.push_back(decibels(std::max(row.phrasePeak, row.reference.peak)));
             loud.push_back(decibels(row.reference.loudness));
             centroid.push_back(row.reference.centroid);
+            motion.push_back(row.reference.motion);
             attack.push_back(row.reference.attack);
             if (row.reference.decay < 0.0) ++held;
         }
-        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.3f | %d |\n", bank, count, median(peak),
-                    median(loud), median(centroid), median(attack), held);
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.2f | %.3f | %d |\n", bank, count,
+                    median(peak), median(loud), median(centroid), median(motion), median(attack),
+                    held);
     }
     return 0;
 }

@@ -82,6 +82,7 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
     std::vector<kiss_fft_scalar> frame(kFftSize);
     std::vector<kiss_fft_cpx> bins(kFftSize / 2 + 1);
     std::vector<double> magnitude(kFftSize / 2 + 1, 0.0);
+    std::vector<double> windowCentroids, windowLevels;
     for (int32_t start = 0; start + kFftSize <= held; start += kFftSize / 2) {
         for (int32_t i = 0; i < kFftSize; ++i) {
             const double hann = 0.5 - 0.5 * std::cos(2.0 * kPi * i / kFftSize);
@@ -89,8 +90,35 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
             frame[i] = static_cast<kiss_fft_scalar>(std::isfinite(m) ? m * hann : 0.0);
         }
         kiss_fftr(fft, frame.data(), bins.data());
-        for (size_t k = 0; k < bins.size(); ++k)
-            magnitude[k] += std::abs(std::complex<double>(bins[k].r, bins[k].i));
+        double windowWeighted = 0.0, windowTotal = 0.0;
+        for (size_t k = 0; k < bins.size(); ++k) {
+            const double m = std::abs(std::complex<double>(bins[k].r, bins[k].i));
+            magnitude[k] += m;
+            if (k > 0) {
+                windowWeighted += static_cast<double>(k) * rate / kFftSize * m;
+                windowTotal += m;
+            }
+        }
+        // Windows more than 40 dB under the loudest say nothing of the timbre.
+        windowCentroids.push_back(windowTotal > 0.0 ? windowWeighted / windowTotal : 0.0);
+        windowLevels.push_back(windowTotal);
+    }
+    const double loudestWindow =
+        windowLevels.empty() ? 0.0 : *std::max_element(windowLevels.begin(), windowLevels.end());
+    std::vector<double> octaves;
+    for (size_t w = 0; w < windowCentroids.size(); ++w) {
+        if (windowLevels[w] > 0.01 * loudestWindow && windowCentroids[w] > 0.0)
+            octaves.push_back(std::log2(windowCentroids[w]));
+    }
+    if (octaves.size() > 1) {
+        double mean = 0.0;
+        for (double o : octaves)
+            mean += o;
+        mean /= static_cast<double>(octaves.size());
+        double variance = 0.0;
+        for (double o : octaves)
+            variance += (o - mean) * (o - mean);
+        figures.motion = std::sqrt(variance / static_cast<double>(octaves.size()));
     }
     kiss_fftr_free(fft);
     double weighted = 0.0, total = 0.0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -55,6 +56,23 @@ INSTANTIATE_TEST_SUITE_P(
                             {1, 1, 1},
                             0.0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Mixer, UnheardSyncAndFmSourcesAreStillComputed) {
+    EngineHarness h;
+    SynthEngine& e = *h.engine;
+    h.params.osc1_on = 0;
+    h.params.osc2_on = 1;
+    h.params.one_two_sync = 1;
+    h.params.three_one_fm = 1;
+    h.params.osc2_mix_smoothed = 1.0f;
+    e.osc2Ready = true;
+    e.osc2Output = 0.5;
+    const double m = e.mix();
+    EXPECT_TRUE(e.osc1Ready);
+    EXPECT_TRUE(e.osc3Ready);
+    EXPECT_TRUE(e.bankFrameReady);
+    EXPECT_EQ(m, 0.5 * 0.7); // only oscillator 2 is heard
+}
 
 TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
     EngineHarness h;
@@ -122,6 +140,98 @@ TEST(ControlStep, MixerOutputIsScaledAndPanCentred) {
     EXPECT_EQ(h.left[i], static_cast<float>(expected));
     EXPECT_EQ(h.right[i], static_cast<float>(expected));
     EXPECT_NE(expected, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// Buses that deliver a constant: source and shaping "Programmer" with PGM
+// source "Constant" and PGM shaping "Off" give 1.535 x 0.565 x amount (times
+// the wheel on the MW bus).
+constexpr double kConstantBus = 1.535 * 0.565;
+
+struct BusHarness : EngineHarness {
+    BusHarness() {
+        params.osc1_on = 0;
+        params.noise_on = 1;
+        for (int32_t* field : {&params.mw_source, &params.on_source})
+            *field = 4;
+        for (int32_t* field : {&params.mw_shaping, &params.on_shaping})
+            *field = 3;
+        for (int32_t* field : {&params.mw_pgm_source, &params.on_pgm_source})
+            *field = 1;
+        for (int32_t* field : {&params.mw_pgm_shaping, &params.on_pgm_shaping})
+            *field = 0;
+        setKnob(&ParameterBlock::mod_wheel, &ParameterBlock::mod_wheel_smoothed, 1.0f);
+        noteOn(60);
+    }
+    void routeMw(int32_t pgmDestination, float amount) {
+        params.mw_destination = 5;
+        params.mw_pgm_dest = pgmDestination;
+        setKnob(&ParameterBlock::mw_amount, &ParameterBlock::mw_amount_smoothed, amount);
+    }
+    void routeOn(int32_t pgmDestination, float amount) {
+        params.on_destination = 5;
+        params.on_pgm_dest = pgmDestination;
+        setKnob(&ParameterBlock::on_amount, &ParameterBlock::on_amount_smoothed, amount);
+    }
+    int32_t firstAudible() const {
+        int32_t i = 0;
+        while (engine->volumeEnvelopeSamples[i] <= SynthEngine::kSilenceThreshold)
+            ++i;
+        return i;
+    }
+};
+
+TEST(ControlStep, BusOnMasterVolumeGlidesThroughItsSmootherFromZero) {
+    BusHarness h;
+    h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.25f);
+    h.routeOn(8, 0.4f); // "Master Vol"
+    h.render(1000);
+    const SynthEngine& e = *h.engine;
+    const double target = std::min(1.0, double(0.25f) + kConstantBus * 0.4f);
+    const int32_t first = h.firstAudible();
+    double smoother = 0.0;
+    for (int32_t i = first; i < 1000; ++i) {
+        smoother = target * (1.0 - 0.99) + smoother * 0.99;
+        ASSERT_NEAR(e.gainSamples[i], smoother * smoother * smoother * 2.25, 1e-12) << i;
+    }
+    EXPECT_NEAR(e.gainSamples[999], target * target * target * 2.25, 1e-3);
+
+    // The sum is clamped to 1 before smoothing.
+    h.routeOn(8, 1.0f);
+    h.render(3000);
+    EXPECT_NEAR(e.gainSmoother, 1.0, 1e-9);
+    EXPECT_LE(e.gainSmoother, 1.0);
+}
+
+TEST(ControlStep, PanFollowsItsBusesAndGlidesBackToTheCentre) {
+    BusHarness h;
+    h.params.filter_circuit = 2; // unfiltered, to compare the channels
+    h.routeOn(3, 0.5f);          // "Pan"
+    h.render(2000);
+    const SynthEngine& e = *h.engine;
+    const double target = kConstantBus * 0.5f;
+    EXPECT_NEAR(e.panSamples[h.firstAudible()], target * 0.01, 1e-12);
+    EXPECT_NEAR(e.panSamples[1999], target, 1e-6);
+    // Right gets 1 + pan, left 1 - pan.
+    EXPECT_NEAR(h.right[1999] / h.left[1999], (1 + target) / (1 - target), 1e-4);
+
+    // Both buses: the sum is clamped only after smoothing.
+    h.routeMw(3, 1.0f);
+    h.render(3000);
+    EXPECT_EQ(e.panSamples[2999], 1.0);
+    EXPECT_NEAR(e.panSmoother, target + kConstantBus, 1e-6);
+    EXPECT_EQ(h.left.back(), 0.0f);
+
+    // Routed elsewhere, the pan glides back towards 0.
+    h.params.mw_pgm_dest = 0;
+    h.params.on_pgm_dest = 0;
+    h.render(1000);
+    EXPECT_GT(e.panSamples[999], 0.0);
+    EXPECT_LT(e.panSamples[999], 1.5 * std::pow(0.99, 900));
+    EXPECT_LT(e.panSamples[999], e.panSamples[500]);
 }
 
 } // namespace

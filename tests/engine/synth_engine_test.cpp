@@ -98,13 +98,17 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.params.lfo_sync = 2;
     h.engine->lfoPhase = 0.3;
     h.engine->panPosition = 0.0;
+    h.engine->noteListHead->note = 72; // a pitch step would glide towards it
     const double glide = h.engine->glidePitch;
+    const EngineFrame phase = h.engine->oscillatorBank->phase;
     h.render(3000);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(std::all_of(h.right.begin(), h.right.end(), [](float x) { return x == 0.0f; }));
     EXPECT_EQ(h.engine->noiseSeed, 0); // the noise never ran
     EXPECT_EQ(h.engine->lfoPhase, 0.3);
     EXPECT_EQ(h.engine->glidePitch, glide);
+    for (int32_t lane = 0; lane < 4; ++lane)
+        EXPECT_EQ(h.engine->oscillatorBank->phase.lane[lane], phase.lane[lane]);
 
     const RingBuffer<double>& filterInput = h.engine->lowPass[1]->inputRing;
     EXPECT_EQ(filterInput.writeIndex, 0);
