@@ -1,6 +1,7 @@
-// The real audio callback allocates nothing: the plug-in's test build counts
-// its own malloc, calloc, realloc and operator new calls while the test arms
-// the counter, which it does only around processEvents and processReplacing.
+// The real audio callback allocates nothing and takes no lock but the render
+// lock: the plug-in's test build counts its own malloc, calloc, realloc and
+// operator new calls and its mutex locks while the test arms the counters,
+// which it does only around processEvents and processReplacing.
 #include "rendering.h"
 #include "tests/probe/allocation_probe.h"
 
@@ -46,11 +47,15 @@ TEST(AudioThreadAllocation, TheCounterSeesThePlugInsAllocations) {
     Probe probe(host);
     ASSERT_NE(probe.selfTest, nullptr);
     probe.counter->allocations = 0;
+    probe.counter->locks = 0;
     {
         Armed armed(*probe.counter);
         probe.selfTest();
+        std::vector<float> left, right;
+        host.process(16, left, right);
     }
     EXPECT_EQ(probe.counter->allocations.load(), 2);
+    EXPECT_EQ(probe.counter->locks.load(), 1); // the block's render lock
 }
 
 // A session as a host plays it: notes, wheels, pressure, a learned controller
@@ -64,6 +69,8 @@ TEST(AudioThreadAllocation, EventsAndBlocksAllocateNothing) {
         host.timeInfo = timeRecord(rate, 0.0, 120.0, true);
         Probe probe(host);
         probe.counter->allocations = 0;
+        probe.counter->locks = 0;
+        long calls = 0;
         std::vector<float> left(4096), right(4096);
         float* outputs[2] = {left.data(), right.data()};
         const int32_t blocks[] = {512, 1, 4096, 333, 0, 64, 2000};
@@ -84,18 +91,23 @@ TEST(AudioThreadAllocation, EventsAndBlocksAllocateNothing) {
                 Armed armed(*probe.counter);
                 host.sendMidi(events);
             }
+            ++calls;
             for (int32_t b = 0; b < 7; ++b) {
                 const int32_t frames = blocks[(round + b) % 7];
                 Armed armed(*probe.counter);
                 host.effect()->processReplacing(host.effect(), nullptr, outputs, frames);
             }
+            calls += 7;
             {
                 Armed armed(*probe.counter);
                 host.sendMidi({{20, 0x80, note, 0}});
                 host.effect()->processReplacing(host.effect(), nullptr, outputs, 700);
             }
+            calls += 2;
         }
         EXPECT_EQ(probe.counter->allocations.load(), 0) << rate << " Hz";
+        // One lock per call: the render lock, and nothing else.
+        EXPECT_EQ(probe.counter->locks.load(), calls) << rate << " Hz";
     }
 }
 
