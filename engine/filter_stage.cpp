@@ -171,13 +171,19 @@ void FilterStage::hqStep(double xs, double y[4]) {
     Double2 y23 = {output[2], output[3]};
     const double c = hqCoefficient;
     const double k = feedback;
-    // The five tanh arguments move by little from one iteration to the next:
-    // after the first, each tanh follows its argument from its previous value
-    // (above), which costs a fraction of a full evaluation and agrees with it
-    // to a few units in the last place of double precision.
-    double a0 = 0.0, t0 = 0.0;
-    Double2 a12 = {}, a34 = {}, t12 = {}, t34 = {};
+    // The five tanh arguments move by little from one iteration to the next,
+    // and from the last iteration of a step to the first of the next: each
+    // tanh follows its argument from its previous value (above), which costs
+    // a fraction of a full evaluation and agrees with it to a few units in the
+    // last place of double precision. Every kHqExactEvery-th step starts from
+    // full evaluations, so that these small errors never add up.
+    const bool exact = hqExactCountdown == 0;
+    hqExactCountdown = exact ? kHqExactEvery - 1 : hqExactCountdown - 1;
+    double a0 = hqArgument[0], t0 = hqTanh[0];
+    Double2 a12 = {hqArgument[1], hqArgument[2]}, a34 = {hqArgument[3], hqArgument[4]};
+    Double2 t12 = {hqTanh[1], hqTanh[2]}, t34 = {hqTanh[3], hqTanh[4]};
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+        const bool follow = iteration > 0 || !exact;
         const double b0 = (xs - (y23[1] + p23[1]) * 0.5 * k) * kOverLimit;
         const Double2 b12 = (y01 + p01) * 0.5 * kOverLimit;
         const Double2 b34 = (y23 + p23) * 0.5 * kOverLimit;
@@ -185,15 +191,14 @@ void FilterStage::hqStep(double xs, double y[4]) {
         const Double2 d12 = b12 - a12, d34 = b34 - a34;
         const double largest =
             std::max(std::fabs(d0), std::max(largestMagnitude(d12), largestMagnitude(d34)));
-        if (iteration > 0 && largest < kTinyStep) {
+        if (follow && largest < kTinyStep) {
             t0 = tanhAfterTinyStep(t0, d0);
             t12 = tanhAfterTinyStep(t12, d12);
             t34 = tanhAfterTinyStep(t34, d34);
         } else {
-            const bool first = iteration == 0;
-            t0 = tanhFollowing(t0, d0, b0, first);
-            t12 = tanhFollowing(t12, d12, b12, first);
-            t34 = tanhFollowing(t34, d34, b34, first);
+            t0 = tanhFollowing(t0, d0, b0, !follow);
+            t12 = tanhFollowing(t12, d12, b12, !follow);
+            t34 = tanhFollowing(t34, d34, b34, !follow);
         }
         a0 = b0;
         a12 = b12;
@@ -210,6 +215,10 @@ void FilterStage::hqStep(double xs, double y[4]) {
         y01 += 0.5 * f01;
         y23 += 0.5 * f23;
     }
+    const double argumentsNow[5] = {a0, a12[0], a12[1], a34[0], a34[1]};
+    const double tanhNow[5] = {t0, t12[0], t12[1], t34[0], t34[1]};
+    std::copy(argumentsNow, argumentsNow + 5, hqArgument);
+    std::copy(tanhNow, tanhNow + 5, hqTanh);
     const double yFinal[4] = {y01[0], y01[1], y23[0], y23[1]};
     for (int i = 0; i < 4; ++i) {
         const double old = previousOutput[i];
