@@ -1,5 +1,9 @@
 // Program changes, program names and the state chunk, as a host sees them.
+#include "editor/control_layout.h"
+#include "editor/editor.h"
+#include "editor/knob.h"
 #include "plugin/state_chunk.h"
+#include "plugin/vst_x_synth.h"
 #include "programs/factory_program_table.h"
 #include "tests/host/test_host.h"
 
@@ -345,4 +349,38 @@ TEST_F(Programs, AFullNameFieldIsHeldTerminated) {
     const StateChunk back = readStateChunk(chunk().data());
     EXPECT_EQ(std::string(back.programName, 95), std::string(95, 'x'));
     EXPECT_EQ(back.programName[95], 0);
+}
+
+// A restored state reaches the editor: the name box takes the stored name and
+// the controls the stored values, although the host is not told.
+TEST_F(Programs, ARestoredChunkRefreshesTheEditor) {
+    auto* synth = static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
+    auto* editor = static_cast<editor_t*>(synth->getEditor());
+    ASSERT_NE(editor, nullptr);
+    auto knobValues = [editor] {
+        std::vector<float> v;
+        for (int32_t slot = 0; slot < kControlCount; ++slot)
+            if (const knob_t* knob = editor->knobAt(slot)) v.push_back(knob->value);
+        return v;
+    };
+    const std::vector<float> before = knobValues();
+
+    // The current state with one value and the name changed.
+    StateChunk state = readStateChunk(chunk().data());
+    std::strcpy(state.programName, "My Bass");
+    ASSERT_NE(state.parameters[40], 0.25f);
+    state.parameters[40] = 0.25f; // Cutoff, a knob
+    std::vector<unsigned char> bytes(916);
+    writeStateChunk(state, bytes.data());
+    host.clearCalls();
+    ASSERT_EQ(restore(bytes, 916), 0);
+
+    EXPECT_STREQ(editor->program_name, "My Bass");
+    const std::vector<float> after = knobValues();
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<float> changed;
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (after[i] != before[i]) changed.push_back(after[i]);
+    EXPECT_EQ(changed, std::vector<float>{0.25f});
+    EXPECT_TRUE(automation().empty());
 }

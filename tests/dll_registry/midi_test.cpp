@@ -348,3 +348,27 @@ TEST_F(Midi, ATableFromAChunkHoldsUntilTheNextControllerMessage) {
 }
 
 } // namespace
+
+namespace {
+
+// A new instance starts with no controller bound, whatever the registry holds:
+// the stored table is read at the first controller message, not at construction.
+TEST_F(Midi, ANewInstanceStartsUnboundAndReadsTheRegistryAtItsFirstController) {
+    Table table = unbound();
+    table[74] = 40;
+    writeTable(table);
+    PluginHost second;
+    ASSERT_NE(second.start(), nullptr) << second.error();
+    VstXSynth& fresh = pluginObject(second);
+    EXPECT_EQ(Table(std::begin(fresh.learnedCcs), std::end(fresh.learnedCcs)), unbound());
+    void* data = nullptr;
+    ASSERT_EQ(second.dispatch(effGetChunk, 0, 0, &data), kStateChunkSize);
+    const StateChunk chunk = readStateChunk(data);
+    EXPECT_EQ(Table(std::begin(chunk.learnedCcs), std::end(chunk.learnedCcs)), unbound());
+
+    second.sendMidi({{0, 0xB0, 74, 127}});
+    EXPECT_EQ(fresh.learnedCcs[74], 40);
+    EXPECT_EQ(second.getParameter(40), 1.0f);
+}
+
+} // namespace

@@ -312,3 +312,17 @@ TEST(ParameterBlock, NonFiniteTargetDoesNotPoisonTheCopyForGood) {
         EXPECT_NEAR(block.cutoff_hz, 20.0 * std::sqrt(600.0), 1e-2);
     }
 }
+
+// A copy and a target of opposite sign differ in the sign bit alone when their
+// magnitudes match (bit patterns 2^31 apart); such a pair is far from settled
+// and moves towards the target like any other.
+TEST(ParameterBlock, OppositeSignsAreNeverSettled) {
+    const float magnitudes[] = {0.5f, 0.75f, 1.0f};
+    for (float m : magnitudes) {
+        ParameterBlock block;
+        block.spacing_smoothed = m;
+        block.spacing = -m;
+        pass(block);
+        EXPECT_NEAR(block.spacing_smoothed, m - 0.005 * (2.0 * m), 1e-6) << m;
+    }
+}
