@@ -59,6 +59,14 @@ struct editor_t : public AEffEditor {
     // Any thread: a whole repaint when the window is visible.
     void invalidate();
 
+    // User-interface thread: the current sound as a patch file at path,
+    // replacing it; false at the first step that fails. Virtual, like the
+    // loader, so that code outside the plug-in reaches the plug-in's own.
+    virtual bool savePatchFile(const char* path);
+    // User-interface thread: applies every value of the patch file at path as
+    // it is read; true when the file named this instrument.
+    virtual bool loadPatchFile(const char* path);
+
     // The control of a slot as its kind, or null.
     knob_t* knobAt(int32_t slot) const { return controls[slot].knob; }
     selector_t* selectorAt(int32_t slot) const { return controls[slot].selector; }

@@ -1,0 +1,151 @@
+// Writing a patch file: the current sound as the editor's controls show it,
+// through XmlLite over a file stream.
+#include "editor/editor.h"
+#include "patch/patch_format.h"
+#include "plugin/parameters.h"
+#include "plugin/whole_field.h"
+#include "vst/audio_effect.h"
+
+#include <windows.h>
+
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <cstdio>
+
+namespace {
+
+namespace fmt = patch_format;
+
+// Semi knob step over its last step: the Normal-mode position that gives the
+// same semitone offset.
+constexpr float kSemiLastStep = 14.0f;
+constexpr int32_t kSemitonesMode = 2; // Frequency Mode switch: Normal, Fine, Semitones
+constexpr float kDriftSteps = 127.0f;
+constexpr int32_t kKeySize = 32; // longest patch key: 22 characters
+
+void formatNumber(wchar_t* text, int32_t number) {
+    std::swprintf(text, fmt::kTextSize, L"%d", number);
+}
+
+void formatValue(wchar_t* text, float value) {
+    std::swprintf(text, fmt::kTextSize, L"%f", static_cast<double>(value));
+}
+
+void copyText(wchar_t* text, int32_t size, const wchar_t* from) {
+    int32_t i = 0;
+    for (; i < size - 1 && from[i] != L'\0'; ++i)
+        text[i] = from[i];
+    text[i] = L'\0';
+}
+
+// Patch keys are plain ASCII.
+void copyKey(wchar_t* key, const char* from) {
+    int32_t i = 0;
+    for (; i < kKeySize - 1 && from[i] != '\0'; ++i)
+        key[i] = static_cast<wchar_t>(from[i]);
+    key[i] = L'\0';
+}
+
+// The Frequency knob and its mode switch whose value is written in place of
+// the knob's own when the mode is Semitones, or -1.
+int32_t semitonesModeFor(int32_t index) {
+    if (index == param::osc2_freq_normal) return param::osc2_freq_sensitivity;
+    if (index == param::osc3_freq_normal) return param::osc3_freq_sensitivity;
+    return -1;
+}
+
+// Releases whatever the write had acquired and answers ok.
+bool finish(IXmlWriter* writer, IStream* stream, bool ok) {
+    if (writer) writer->Release();
+    if (stream) stream->Release();
+    return ok;
+}
+
+} // namespace
+
+// Fills text (kTextSize wide characters) with the file's text of parameter
+// index; false when the control it is read from is missing.
+static bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index, wchar_t* text) {
+    const int32_t slot = controlSlot(index);
+    if (slot < 0) {
+        // The stretches and the drift have no control: the plug-in answers.
+        const float value = effect.getParameter(index);
+        if (index == param::drift_amount)
+            formatNumber(text, static_cast<int32_t>(value * kDriftSteps + 0.5f));
+        else
+            formatValue(text, value);
+        return true;
+    }
+    if (selector_t* s = editor.selectorAt(slot)) {
+        formatNumber(text, fmt::fileNumberForStep(index, loadWhole(s->selected)));
+        return true;
+    }
+    const knob_t* k = editor.knobAt(slot);
+    if (!k) return false;
+    if (fmt::isBoolean(index)) {
+        copyText(text, fmt::kTextSize, loadWhole(k->step) == 1 ? fmt::kTrue : fmt::kFalse);
+        return true;
+    }
+    const int32_t mode = semitonesModeFor(index);
+    if (mode >= 0) {
+        const knob_t* modeKnob = editor.knobAt(controlSlot(mode));
+        const knob_t* semiKnob = editor.knobAt(controlSlot(index + 2)); // Frequency, Fine, Semi
+        if (!modeKnob || !semiKnob) return false;
+        if (loadWhole(modeKnob->step) == kSemitonesMode) {
+            formatValue(text, static_cast<float>(loadWhole(semiKnob->step)) / kSemiLastStep);
+            return true;
+        }
+    }
+    if (controlLayout[slot].stepped)
+        formatNumber(text, fmt::fileNumberForStep(index, loadWhole(k->step)));
+    else
+        formatValue(text, loadWhole(k->value));
+    return true;
+}
+
+bool editor_t::savePatchFile(const char* path) {
+    IStream* stream = nullptr;
+    IXmlWriter* writer = nullptr;
+    if (!path || FAILED(SHCreateStreamOnFileA(path, STGM_CREATE | STGM_WRITE, &stream)))
+        return false;
+    if (FAILED(CreateXmlWriter(__uuidof(IXmlWriter), reinterpret_cast<void**>(&writer), nullptr)))
+        return finish(nullptr, stream, false);
+    auto ok = [](HRESULT result) { return SUCCEEDED(result); };
+    auto start = [&](const wchar_t* name) {
+        return ok(writer->WriteStartElement(nullptr, name, nullptr));
+    };
+    auto attribute = [&](const wchar_t* name, const wchar_t* value) {
+        return ok(writer->WriteAttributeString(nullptr, name, nullptr, value));
+    };
+    auto text = [&](const wchar_t* value) { return ok(writer->WriteString(value)); };
+    auto end = [&] { return ok(writer->WriteFullEndElement()); };
+
+    if (!ok(writer->SetOutput(stream)) ||
+        !ok(writer->SetProperty(XmlWriterProperty_Indent, TRUE)) ||
+        !ok(writer->WriteStartDocument(XmlStandalone_Omit)) || !start(fmt::kRoot) ||
+        !attribute(fmt::kRootVersionAttribute, fmt::kRootVersion) || !start(fmt::kDeviceName) ||
+        !text(fmt::kDeviceNameText) || !end() || !start(fmt::kProperties) ||
+        !attribute(fmt::kProductIdAttribute, fmt::kProductId) ||
+        !attribute(fmt::kDeviceVersionAttribute, fmt::kDeviceVersion) || !start(fmt::kObject) ||
+        !attribute(fmt::kObjectNameAttribute, fmt::kObjectName))
+        return finish(writer, stream, false);
+
+    for (int32_t index = 0; index < kNumParameters; ++index) {
+        if (!fmt::isWritten(index)) continue;
+        wchar_t key[kKeySize];
+        copyKey(key, parameterPatchKey(index));
+        wchar_t value[fmt::kTextSize];
+        if (!patchValueText(*this, *effect, index, value) || !start(fmt::kValue) ||
+            !attribute(fmt::kKeyAttribute, key) ||
+            !attribute(fmt::kTypeAttribute,
+                       fmt::isBoolean(index) ? fmt::kBooleanType : fmt::kNumberType) ||
+            !text(value) || !end())
+            return finish(writer, stream, false);
+    }
+
+    // Object, Properties, the root; then the document.
+    if (!end() || !end() || !end() || !ok(writer->WriteEndDocument()) || !ok(writer->Flush()))
+        return finish(writer, stream, false);
+    return finish(writer, stream, true);
+}
