@@ -315,10 +315,6 @@ void editor_t::paint(HDC target) {
     DeleteDC(buffer);
 }
 
-void editor_t::tooltipText(char*, int32_t, POINT&) {
-    // No control describes itself yet: the tooltip stays hidden.
-}
-
 void editor_t::updateTooltip() {
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -418,6 +414,7 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_RBUTTONDOWN:
         editor->click_x = px;
         editor->click_y = py;
+        editor->showMidiLearnMenu(); // no repaint
         return 0;
     default:
         return DefWindowProcA(window, message, wParam, lParam);

@@ -109,6 +109,15 @@ struct editor_t : public AEffEditor {
     void onLeftButtonDown();
     void onLeftButtonUp();
     void onCommand(int32_t id);
+    // Right press at click_x, click_y: marks the visible control there and
+    // shows its "MIDI Learn" / "MIDI Forget" menu; no menu off the controls.
+    void showMidiLearnMenu();
+    // The first step of onCommand: arms learn (id 0) or forget (any other id)
+    // for the marked visible control; true when it armed one.
+    bool routeMidiLearnCommand(int32_t id);
+    // Timer: the tooltip's text and client anchor for the pressed, else the
+    // hovered, control; leaves the anchor at (0, 0) when there is none.
+    void tooltipText(char* text, int32_t size, POINT& anchor);
 
     // Members.
     control_t controls[kControlCount];
@@ -137,9 +146,6 @@ private:
     void buildControls();
     void freeControls();
     void updateTooltip();
-    // The tooltip's text and client anchor for the control under the pointer;
-    // leaves the anchor at (0, 0) when there is nothing to show.
-    void tooltipText(char* text, int32_t size, POINT& anchor);
     void resetKnob(int32_t slot);
     void chooseProgram(int32_t program);
 

@@ -86,13 +86,16 @@ void editor_t::onLeftButtonUp() {
 }
 
 void editor_t::onCommand(int32_t id) {
+    // A command that armed learn or forget came from a control's own menu: a
+    // selector popup still pending then ends its edit without taking the id.
+    const bool learnCommand = routeMidiLearnCommand(id);
     for (int32_t slot = 0; slot < kControlCount; ++slot) {
         selector_t* s = controls[slot].selector;
         if (!s || !s->menu_pending) continue;
         const int32_t parameter = controlLayout[slot].parameter;
         // A command from another menu may carry an identifier beyond the list:
         // it ends the edit without a choice.
-        if (id >= 0 && id < s->item_count) {
+        if (!learnCommand && id >= 0 && id < s->item_count) {
             storeWhole(s->selected, id);
             effect->setParameterAutomated(parameter, s->hostValue());
         }

@@ -50,6 +50,13 @@ struct FilterStage {
     double stageGain = 0.0;        // G = g / (1 + g)
     double stageGain4 = 0.0;       // G^4
     double state[4] = {};          // integrator states s1..s4
+    // HQ: the five tanh arguments of the latest iteration and their tanh, from
+    // which the next step's tanh values follow; evaluated in full every
+    // kHqExactEvery steps, counted down by hqExactCountdown.
+    static constexpr int32_t kHqExactEvery = 16;
+    double hqArgument[5] = {};
+    double hqTanh[5] = {};
+    int32_t hqExactCountdown = 0;
     RingBuffer<double> inputRing;
     RingBuffer<double> upsampledRing;
     RingBuffer<double> processedRing;

@@ -10,9 +10,11 @@
 
 template <typename Element> struct RingBuffer {
     static constexpr int32_t kCapacity = 32768;
+    static_assert((kCapacity & (kCapacity - 1)) == 0, "indices wrap by masking");
+    static constexpr int32_t kIndexMask = kCapacity - 1;
 
     std::unique_ptr<Element[]> buffer{new Element[kCapacity]()};
-    int32_t capacity = kCapacity;
+    static constexpr int32_t capacity = kCapacity;
     int32_t writeIndex = 0;
     int32_t readIndex = 0;
 
@@ -20,10 +22,10 @@ template <typename Element> struct RingBuffer {
         return writeIndex >= readIndex ? writeIndex - readIndex : capacity - readIndex + writeIndex;
     }
 
+    // Any offset wraps: two's-complement masking maps a negative position to
+    // the end of the buffer.
     const Element& readAt(int32_t offset) const {
-        int32_t position = readIndex + offset;
-        while (position < 0) position += capacity;
-        return buffer[position % capacity];
+        return buffer[(readIndex + offset) & kIndexMask];
     }
 
     void push(const Element& element) {

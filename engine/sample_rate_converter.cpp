@@ -105,7 +105,7 @@ int32_t SampleRateConverter::process(RingBuffer<EngineFrame>& input,
         t += step;
     }
 
-    input.readIndex = (input.readIndex + count) % input.capacity;
+    input.readIndex = (input.readIndex + count) & RingBuffer<EngineFrame>::kIndexMask;
     t -= available;
     (stretched ? phaseDown : phaseUp) = t;
     return produced;

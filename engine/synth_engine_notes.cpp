@@ -39,6 +39,13 @@ void SynthEngine::allNotesOff() {
 }
 
 void SynthEngine::processNotesAt(int32_t index) {
+    // Nearly every engine sample has no event due: a pass over the nodes in
+    // memory order finds that without following the list's links one by one.
+    bool due = false;
+    for (const NoteNode& n : notes)
+        due |= n.pending && n.deltaFrames == index && n.velocity >= 0;
+    if (!due) return;
+
     const int32_t mode = params->kb_mode;
     NoteNode* const start = noteListHead;
     NoteNode* node = start;

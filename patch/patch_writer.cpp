@@ -47,12 +47,21 @@ void copyKey(wchar_t* key, const char* from) {
     key[i] = L'\0';
 }
 
-// The Frequency knob and its mode switch whose value is written in place of
-// the knob's own when the mode is Semitones, or -1.
-int32_t semitonesModeFor(int32_t index) {
-    if (index == param::osc2_freq_normal) return param::osc2_freq_sensitivity;
-    if (index == param::osc3_freq_normal) return param::osc3_freq_sensitivity;
-    return -1;
+// A Frequency knob written from its Semi knob while its mode switch stands at
+// Semitones.
+struct semitones_source_t {
+    int32_t mode; // the Frequency Mode switch's parameter
+    int32_t semi; // the Semi knob's parameter
+};
+
+bool semitonesSourceFor(int32_t index, semitones_source_t& source) {
+    if (index == param::osc2_freq_normal)
+        source = {param::osc2_freq_sensitivity, param::osc2_freq_semitones};
+    else if (index == param::osc3_freq_normal)
+        source = {param::osc3_freq_sensitivity, param::osc3_freq_semitones};
+    else
+        return false;
+    return true;
 }
 
 // Releases whatever the write had acquired and answers ok.
@@ -62,11 +71,9 @@ bool finish(IXmlWriter* writer, IStream* stream, bool ok) {
     return ok;
 }
 
-} // namespace
-
 // Fills text (kTextSize wide characters) with the file's text of parameter
 // index; false when the control it is read from is missing.
-static bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index, wchar_t* text) {
+bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index, wchar_t* text) {
     const int32_t slot = controlSlot(index);
     if (slot < 0) {
         // The stretches and the drift have no control: the plug-in answers.
@@ -87,10 +94,10 @@ static bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index,
         copyText(text, fmt::kTextSize, loadWhole(k->step) == 1 ? fmt::kTrue : fmt::kFalse);
         return true;
     }
-    const int32_t mode = semitonesModeFor(index);
-    if (mode >= 0) {
-        const knob_t* modeKnob = editor.knobAt(controlSlot(mode));
-        const knob_t* semiKnob = editor.knobAt(controlSlot(index + 2)); // Frequency, Fine, Semi
+    semitones_source_t source;
+    if (semitonesSourceFor(index, source)) {
+        const knob_t* modeKnob = editor.knobAt(controlSlot(source.mode));
+        const knob_t* semiKnob = editor.knobAt(controlSlot(source.semi));
         if (!modeKnob || !semiKnob) return false;
         if (loadWhole(modeKnob->step) == kSemitonesMode) {
             formatValue(text, static_cast<float>(loadWhole(semiKnob->step)) / kSemiLastStep);
@@ -103,6 +110,8 @@ static bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index,
         formatValue(text, loadWhole(k->value));
     return true;
 }
+
+} // namespace
 
 bool editor_t::savePatchFile(const char* path) {
     IStream* stream = nullptr;

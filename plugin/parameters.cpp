@@ -161,6 +161,9 @@ void applyParameterValue(ParameterBlock& block, int32_t index, float value) {
         storeWhole(block.*row.stepField, storedStep(row, value));
         return;
     }
+    // A value that is not finite would reach the smoothers and the filters and
+    // stay there for good; like a step, it becomes the nearest end instead.
+    if (!std::isfinite(value)) value = value > 0.0f ? 1.0f : 0.0f;
     storeWhole(block.*row.valueField, value);
     if (row.second != Second::none)
         storeWhole(block.*row.secondField, secondValue(row.second, value));

@@ -107,7 +107,8 @@ static_assert(param::drift_amount + 1 == kNumParameters);
 // A stepped parameter stores trunc(value x N + 0.5), in single precision. Where
 // that is not a 32-bit integer (NaN, an infinity, a huge value) the result is
 // the nearest end of the list instead: step N for large positive values, step 0
-// for large negative ones and for NaN.
+// for large negative ones and for NaN. A continuous parameter stores a value
+// that is not finite the same way: 1 for +infinity, 0 for -infinity and NaN.
 void applyParameterValue(ParameterBlock& block, int32_t index, float value);
 
 // The normalized value of parameter index as stored in block: the float itself,

@@ -38,7 +38,10 @@ extern "C" AEffect* VSTPluginMain(HostCallback audioMaster) {
 
 VstXSynth::VstXSynth(HostCallback audioMaster)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
-    // renderLock exists from here on (a member built before this body).
+    // renderLock exists from here on (a member built before this body). The
+    // threads library of the Windows build sets a mutex up at its first lock,
+    // with an allocation; locking it once here keeps that off the audio thread.
+    { const std::lock_guard<std::mutex> firstLock(renderLock); }
     params = new ParameterBlock();
     spareParams = new ParameterBlock();
     display = new DisplayBlock();

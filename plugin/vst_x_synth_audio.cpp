@@ -5,6 +5,7 @@
 
 #include "plugin/audio_block.h"
 #include "plugin/crossfade.h"
+#include "plugin/denormal_guard.h"
 #include "plugin/midi_input.h"
 
 #include <windows.h>
@@ -50,6 +51,7 @@ public:
 } // namespace
 
 int32_t VstXSynth::processEvents(VstEvents* events) {
+    const DenormalGuard denormals;
     std::lock_guard<std::mutex> lock(renderLock);
     if (events == nullptr) return 1;
 
@@ -84,6 +86,7 @@ int32_t VstXSynth::processEvents(VstEvents* events) {
 }
 
 void VstXSynth::processReplacing(float**, float** outputs, int32_t frames) {
+    const DenormalGuard denormals;
     std::lock_guard<std::mutex> lock(renderLock);
     // Nowhere to write: the block is skipped whole.
     if (frames > 0 && (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr))

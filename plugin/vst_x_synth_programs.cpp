@@ -2,7 +2,6 @@
 // name, and storing and restoring the instance's state as one 916-byte record.
 #include "plugin/vst_x_synth.h"
 
-#include "plugin/parameters.h"
 #include "plugin/state_chunk.h"
 #include "plugin/text_limit.h"
 #include "programs/factory_program_table.h"

@@ -340,7 +340,7 @@ BRIGHT_LEAD = [
                                osc2_freq_sensitive=cents(4), cutoff=hz(2100))),
     ("Master Switch", dict(**on(1, 1, 0.3122), lfo_rate_normal=lfo(4.0),
                            osc2_freq_sensitivity=0, osc2_wave=PULSE25)),
-    ("Mild FM", dict(three_one_fm=1, osc3_octave=3, osc3_wave=TRI, osc3_on=0, osc2_on=0,
+    ("Mild FM", dict(three_one_fm=1, osc3_octave=4, osc3_wave=TRI, osc3_on=0, osc2_mix=0.7,
                      osc1_wave=TRI, cutoff=hz(4200))),
     ("Modern Jazz", dict(osc1_wave=SQUARE, osc2_wave=SQUARE, glide_rate=0.25,
                          resonance=0.25, filter_amount=fenv(14), cutoff=hz(1800))),
@@ -425,7 +425,7 @@ ELECTRO_BASS = [
                   filter_circuit=0)),
     ("Chipper", dict(osc1_wave=PULSE25, osc2_on=0, filter_decay=sec(0.08),
                      volume_decay=sec(0.18), volume_sustain=0.25, cutoff=hz(300))),
-    ("Classic Rez", dict(resonance=0.6, filter_circuit=0, osc2_on=0)),
+    ("Classic Rez", dict(resonance=0.6, filter_circuit=0, osc2_on=0, osc1_mix=1.0)),
     ("Cruel Squarer", dict(osc1_wave=SQUARE, filter_circuit=5, filter_amount=fenv(55),
                            master_volume=0.66)),
     ("Damped Square", dict(osc1_wave=SQUARE, osc2_octave=2, cutoff=hz(90),
@@ -444,7 +444,7 @@ ELECTRO_BASS = [
     ("Error Code", dict(three_one_fm=1, osc3_octave=2, osc3_freq_normal=semis(6), osc3_on=0,
                         osc1_wave=SQUARE, resonance=0.3)),
     ("Funkd Bass", dict(resonance=0.45, filter_decay=sec(0.12), filter_amount=fenv(60),
-                        kb_cont_amount=0.8, osc2_on=0)),
+                        kb_cont_amount=0.8, osc2_on=0, osc1_mix=1.0)),
     ("Ghastly Bass", dict(noise_on=1, noise_mix=0.5, filter_circuit=4, **on(0, 3, 0.12),
                           lfo_rate_normal=lfo(0.6))),
     ("Go Fourth", dict(osc2_freq_normal=semis(5), osc2_wave=SAW, cutoff=hz(170))),
@@ -485,7 +485,8 @@ ELECTRO_BASS = [
                             filter_amount=fenv(26), filter_circuit=0, volume_sustain=0.9)),
     ("Toadstool", dict(resonance=0.5, filter_attack=sec(0.02), filter_decay=sec(0.25),
                        lp_poles=2)),
-    ("Tom Cat", dict(**env_to(0, 0.3), filter_decay=sec(0.12), osc2_on=0, resonance=0.3)),
+    ("Tom Cat", dict(**env_to(0, 0.3), filter_decay=sec(0.12), osc2_on=0, resonance=0.3,
+                     osc1_mix=1.0)),
     ("Trinity", dict(osc3_on=1, osc2_octave=2, osc3_octave=3, osc3_mix=0.6,
                      filter_circuit=0)),
     ("Ultran", dict(cutoff=hz(420), resonance=0.35, filter_amount=fenv(40))),
@@ -511,7 +512,8 @@ FX_START = merge(BASE, dict(
     lfo_rate_normal=lfo(1.0)))
 
 FX = [
-    ("Broken Drum", dict(noise_on=1, noise_circuit=1, noise_mix=0.8, **env_to(0, 0.5),
+    ("Broken Drum", dict(noise_on=1, noise_circuit=1, noise_mix=1.0, osc1_mix=1.0,
+                         **env_to(0, 0.5),
                          filter_decay=sec(0.15), filter_sustain=0.0, volume_decay=sec(0.25),
                          volume_sustain=0.0, volume_release=sec(0.25), osc1_octave=1,
                          osc1_wave=TRI, osc2_on=0, three_one_fm=1, osc3_octave=2)),
@@ -527,7 +529,7 @@ FX = [
     ("FM Fade", dict(three_one_fm=1, osc3_octave=4, osc1_wave=TRI, osc2_on=0,
                      volume_attack=sec(1.8), filter_attack=sec(2.5), filter_amount=fenv(40),
                      cutoff=hz(500))),
-    ("FM Rez", dict(three_one_fm=1, osc3_octave=2, resonance=0.7, cutoff=hz(800),
+    ("FM Rez", dict(three_one_fm=1, osc3_octave=2, resonance=0.7, cutoff=hz(800), osc1_mix=1.0,
                     filter_amount=fenv(45), filter_decay=sec(0.6), osc2_on=0)),
     ("Filter Noise", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=1,
                           noise_mix=0.9, **on(0, 3, 0.3), lfo_rate_normal=lfo(0.4),
@@ -541,8 +543,8 @@ FX = [
     ("Kick", dict(osc1_octave=0, osc1_wave=TRI, osc1_mix=1.0, osc2_on=0,
                   **env_to(0, 0.9), filter_decay=sec(0.05), filter_sustain=0.0,
                   filter_amount=fenv(20), cutoff=hz(180), kb_cont_amount=0.0,
-                  resonance=0.0, volume_decay=sec(0.3), volume_sustain=0.0,
-                  volume_release=sec(0.3), volume_attack=0.0, master_volume=0.8)),
+                  resonance=0.0, volume_decay=sec(0.18), volume_sustain=0.0,
+                  volume_release=sec(0.2), volume_attack=0.0, master_volume=0.8)),
     ("Knocker", dict(resonance=0.85, cutoff=hz(600), filter_decay=sec(0.04),
                      filter_sustain=0.0, filter_amount=fenv(24), volume_decay=sec(0.12),
                      volume_sustain=0.0, volume_release=sec(0.1), osc2_on=0,
@@ -561,8 +563,8 @@ FX = [
                       osc3_freq_sensitive=cents(15), filter_attack=sec(4.5),
                       filter_amount=fenv(50), cutoff=hz(150), drift_amount=110,
                       master_volume=0.66)),
-    ("Wave", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=0.85,
-                  **on(0, 3, 0.4), lfo_rate_normal=lfo(0.25), cutoff=hz(500),
+    ("Wave", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=1.0,
+                  **on(0, 3, 0.4), lfo_rate_normal=lfo(0.25), cutoff=hz(800),
                   resonance=0.2, volume_attack=sec(1.0), drift_amount=30)),
 ]
 
@@ -590,7 +592,7 @@ PERC_LEAD = [
                   filter_decay=sec(0.25), cutoff=hz(800))),
     ("Nosey", dict(noise_on=1, noise_circuit=1, noise_mix=0.6, osc1_wave=PULSE35,
                    filter_decay=sec(0.1))),
-    ("Original Hip", dict(osc2_on=0, filter_decay=sec(0.12), volume_decay=sec(0.3),
+    ("Original Hip", dict(osc2_on=0, osc1_mix=1.0, filter_decay=sec(0.12), volume_decay=sec(0.3),
                           resonance=0.3)),
     ("Panning Bells", dict(three_one_fm=1, osc3_octave=5, osc3_freq_normal=semis(2),
                            osc1_wave=TRI, osc2_on=0, **auto_pan(0.9), lfo_rate_normal=lfo(0.8),
@@ -599,7 +601,7 @@ PERC_LEAD = [
     ("Pizzacato", dict(osc1_wave=RAMP, osc2_wave=TRI, volume_decay=sec(0.13),
                        filter_decay=sec(0.08), volume_release=sec(0.12))),
     ("Plucked Glass", dict(three_one_fm=1, osc3_octave=5, osc1_wave=TRI, mode=1, hp_poles=1,
-                           spacing=0.85, cutoff=hz(3000), volume_decay=sec(0.8))),
+                           spacing=0.85, cutoff=hz(3000), volume_decay=sec(0.5))),
     ("Plucked Triangles", dict(osc1_wave=TRI, osc2_wave=TRI, osc2_octave=4,
                                cutoff=hz(1500), filter_amount=fenv(20))),
     ("Redonkulous Rez", dict(resonance=0.84, filter_amount=fenv(70), filter_decay=sec(0.3),
@@ -607,7 +609,7 @@ PERC_LEAD = [
     ("Rez Attack", dict(resonance=0.6, filter_decay=sec(0.06), filter_amount=fenv(50),
                         volume_sustain=0.3, volume_decay=sec(0.5))),
     ("Slow Filter", dict(filter_attack=sec(0.15), filter_decay=sec(0.4),
-                         volume_decay=sec(0.8))),
+                         volume_decay=sec(0.55))),
     ("Stop Watch", dict(osc1_wave=PULSE10, osc2_on=0, mode=1, hp_poles=2, spacing=0.95,
                         cutoff=hz(3500), volume_decay=sec(0.035), volume_release=sec(0.03),
                         filter_decay=sec(0.02), master_volume=0.85)),
@@ -674,9 +676,9 @@ SOFT_LEAD = [
                          osc2_wave=TRI, lp_poles=3, drift_amount=110)),
     ("Vibrato Thirds", dict(osc2_freq_sensitivity=0, osc2_freq_normal=semis(4),
                             osc2_wave=TRI, **on(0, 0, 0.012), lfo_rate_normal=lfo(5.8))),
-    ("Wind Tunnel", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=0.9,
+    ("Wind Tunnel", dict(osc1_on=0, osc2_on=0, noise_on=1, noise_circuit=2, noise_mix=1.0,
                          **on(0, 3, 0.28), lfo_rate_normal=lfo(0.22), resonance=0.62,
-                         cutoff=hz(600), volume_attack=sec(0.5), volume_release=sec(1.2),
+                         cutoff=hz(900), volume_attack=sec(0.5), volume_release=sec(1.2),
                          drift_amount=40)),
 ]
 
@@ -708,7 +710,7 @@ WAVE_BASS = [
     ("BA Prodigal", dict(glide_rate=0.25, gate=0, resonance=0.32, drift_amount=64)),
     ("BA Puncher", dict(filter_decay=sec(0.06), filter_amount=fenv(70), filter_sustain=0.05,
                         filter_circuit=3)),
-    ("BA Reso", dict(resonance=0.62, osc2_on=0, drift_amount=64)),
+    ("BA Reso", dict(resonance=0.62, osc2_on=0, osc1_mix=1.0, drift_amount=64)),
     ("BA Rogue Sync", dict(one_two_sync=1, osc2_freq_sensitivity=0, osc2_freq_normal=0.48,
                            **env_to(1, 0.35), osc1_mix=0.7)),
     ("BA Space Cowboy", dict(glide_rate=0.4, gate=0, spacing=0.7, **on(0, 3, 0.06),
@@ -783,10 +785,10 @@ WAVE_SYNTH = [
     ("SY New Retro Wave", dict(osc3_on=1, osc3_wave=SAW, osc3_octave=2,
                                osc3_freq_sensitivity=1, osc3_freq_sensitive=cents(-10),
                                spacing=0.62, drift_amount=64)),
-    ("SY Noise Fall", dict(noise_on=1, noise_circuit=1, noise_mix=0.75, osc1_mix=0.6,
+    ("SY Noise Fall", dict(noise_on=1, noise_circuit=1, noise_mix=1.0, osc1_mix=0.7,
                            osc2_on=0, filter_decay=sec(1.6), filter_sustain=0.0,
                            filter_amount=fenv(60), cutoff=hz(200))),
-    ("SY Noise Rise", dict(noise_on=1, noise_circuit=2, noise_mix=0.8, osc1_mix=0.6,
+    ("SY Noise Rise", dict(noise_on=1, noise_circuit=2, noise_mix=1.0, osc1_mix=0.8,
                            osc2_on=0, filter_attack=sec(2.0), filter_sustain=1.0,
                            filter_amount=fenv(60), cutoff=hz(150), gate=0,
                            drift_amount=64)),
@@ -847,8 +849,19 @@ def quantize(key, value, decimals):
     return rounded
 
 
-def build():
+def load_levels():
+    """Master Volume per program as balanced by measurement (tools/balance_levels.py)."""
+    try:
+        from factory_program_levels import LEVELS
+    except ImportError:
+        return {}
+    return LEVELS
+
+
+def build(levels=None):
     """Returns the 229 programs as (name, short name, order, values)."""
+    if levels is None:
+        levels = load_levels()
     programs = [None] * 229
     programs[0] = ("Default", "Default", [k for k, _, _ in PARAMETERS],
                    {k: quantize(k, v, 4) for k, v in DEFAULT.items()})
@@ -862,6 +875,8 @@ def build():
             if prefix in ("Electro Bass", "Synthwave"):
                 short += ELECTRO_AND_WAVE_SUFFIX
             patch = merge(start, changes)
+            if number in levels:
+                patch["master_volume"] = levels[number]
             if programs[number] is not None:
                 fail("program %d given twice" % number)
             order = SOUND_ORDER if number >= 179 else NO_KB_ORDER

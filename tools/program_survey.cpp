@@ -5,14 +5,11 @@
 //   build/native/tools/program_survey > tools/program_survey.md
 //
 // Each program plays two takes on a fresh engine: a reference note (key 60,
-// velocity 100, held 2 s) on which the centroid, attack and decay are measured
+// velocity 100, held 3 s) on which the centroid, attack and decay are measured
 // so that all banks compare on the same key, and a short phrase in the register
 // of its bank for the levels.
-#include "engine/display_block.h"
-#include "engine/synth_engine.h"
-#include "plugin/parameter_block.h"
-#include "plugin/parameters.h"
 #include "programs/factory_program_table.h"
+#include "tools/program_render.h"
 #include "tools/sound_measure.h"
 
 #include <algorithm>
@@ -25,65 +22,14 @@
 
 namespace {
 
-constexpr int32_t kRate = 44100;
-constexpr int32_t kBlock = 512;
-
-struct NoteEvent {
-    int32_t frame; // from the start of the take
-    int32_t note;
-    int32_t velocity; // 0 releases
-};
-
-struct Take {
-    std::vector<float> left, right;
-};
-
-// Plays events through a fresh engine loaded with program, after a settling
-// pause in which the smoothed parameters reach the program's values.
-Take play(int32_t program, const std::vector<NoteEvent>& events, int32_t frames) {
-    auto block = std::make_unique<ParameterBlock>();
-    DisplayBlock display;
-    block->a4_frequency = 440.0f;
-    block->sample_rate = kRate;
-    for (int32_t i = 0; i < FactoryProgramTable::settingCount(program); ++i) {
-        const ProgramSetting s = FactoryProgramTable::setting(program, i);
-        applyParameterValue(*block, s.index, s.value);
-    }
-    auto engine = std::make_unique<SynthEngine>(block.get(), &display);
-
-    constexpr int32_t kSettle = kRate / 5;
-    Take take;
-    take.left.assign(static_cast<size_t>(kSettle + frames), 0.0f);
-    take.right.assign(take.left.size(), 0.0f);
-    size_t next = 0;
-    for (int32_t start = 0; start < kSettle + frames; start += kBlock) {
-        const int32_t count = std::min(kBlock, kSettle + frames - start);
-        while (next < events.size() && kSettle + events[next].frame < start + count) {
-            const NoteEvent& e = events[next++];
-            engine->queueNote(kSettle + e.frame - start, e.note, e.velocity);
-        }
-        float* outputs[2] = {take.left.data() + start, take.right.data() + start};
-        engine->render(outputs, count);
-    }
-    take.left.erase(take.left.begin(), take.left.begin() + kSettle);
-    take.right.erase(take.right.begin(), take.right.begin() + kSettle);
-    return take;
-}
-
-// The keys a bank is played in: basses low, leads and effects in the middle.
-std::vector<int32_t> phraseKeys(int32_t program) {
-    const bool bass = (program >= 1 && program <= 28) || (program >= 67 && program <= 116) ||
-                      (program >= 179 && program <= 198);
-    if (bass) return {48, 55, 51, 53, 43, 48};
-    return {60, 67, 64, 72, 69, 65};
-}
+constexpr int32_t kRate = kRenderRate;
 
 std::vector<NoteEvent> phrase(int32_t program, int32_t& frames) {
     constexpr int32_t kNote = kRate * 3 / 10;
     constexpr int32_t kGap = kRate / 20;
     std::vector<NoteEvent> events;
     int32_t t = 0;
-    for (int32_t key : phraseKeys(program)) {
+    for (int32_t key : bankRegister(program)) {
         events.push_back({t, key, 100});
         events.push_back({t + kNote, key, 0});
         t += kNote + kGap;
@@ -151,25 +97,25 @@ double median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char** argv) {
-    constexpr int32_t kHold = 2 * kRate;
+    constexpr int32_t kHold = 3 * kRate;
     // program_survey N file.wav: write program N's reference note and phrase instead.
     if (argc == 3) {
         const int32_t p = std::atoi(argv[1]);
         if (!FactoryProgramTable::contains(p)) return 1;
-        Take take = play(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
+        Take take = playProgram(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
         int32_t frames = 0;
         const std::vector<NoteEvent> events = phrase(p, frames);
-        const Take phraseTake = play(p, events, frames);
+        const Take phraseTake = playProgram(p, events, frames);
         take.left.insert(take.left.end(), phraseTake.left.begin(), phraseTake.left.end());
         take.right.insert(take.right.end(), phraseTake.right.begin(), phraseTake.right.end());
         return writeWav(argv[2], take) ? 0 : 1;
     }
     std::vector<Row> rows;
     for (int32_t p = 0; p < FactoryProgramTable::kSize; ++p) {
-        const Take reference = play(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
+        const Take reference = playProgram(p, {{0, 60, 100}, {kHold, 60, 0}}, kHold + kRate);
         int32_t frames = 0;
         const std::vector<NoteEvent> events = phrase(p, frames);
-        const Take phraseTake = play(p, events, frames);
+        const Take phraseTake = playProgram(p, events, frames);
         Row row{p, measureNote(reference.left, reference.right, kRate, kHold), 0.0, 0.0, true};
         const LevelFigures level = measureLevel(phraseTake.left, phraseTake.right);
         row.phrasePeak = level.peak;
@@ -182,40 +128,48 @@ int main(int argc, char** argv) {
     std::printf("<!-- Generated by tools/program_survey.cpp; do not edit.\n"
                 "     Regenerate: build/native/tools/program_survey > tools/program_survey.md -->\n"
                 "# Factory programs by measurement\n\n"
-                "Reference note: key 60, velocity 100, held 2 s, rendered at 44,100 Hz. "
-                "Peak and RMS of the phrase in the bank's register (dBFS, both channels); "
-                "centroid of the held reference note (Hz); attack to 90 %% of the loudest "
+                "Reference note: key 60, velocity 100, held 3 s, rendered at 44,100 Hz. "
+                "Peak: largest sample of either take; RMS: of the phrase in the bank's register "
+                "(dBFS, both channels); "
+                "loudness: RMS of the loudest 300 ms of the held reference note (dBFS); "
+                "centroid of the held reference note (Hz); motion: how far its centroid moves, "
+                "the spread of the per-window centroids in octaves; attack to 90 %% of the loudest "
                 "10 ms window; decay from there to -20 dB while the key is held (\"held\" "
                 "when it sustains above that).\n\n"
-                "| # | Program | Peak dB | RMS dB | Centroid Hz | Attack s | Decay s |\n"
-                "|---|---|---|---|---|---|---|\n");
+                "| # | Program | Peak dB | RMS dB | Loud dB | Centroid Hz | Motion oct | Attack s "
+                "| Decay s |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
     for (const Row& row : rows) {
-        std::printf("| %d | %s | %.1f | %.1f | %.0f | %s | %s |%s\n", row.program,
-                    FactoryProgramTable::name(row.program), decibels(row.phrasePeak),
-                    decibels(row.phraseRms), row.reference.centroid,
+        std::printf("| %d | %s | %.1f | %.1f | %.1f | %.0f | %.2f | %s | %s |%s\n", row.program,
+                    FactoryProgramTable::name(row.program),
+                    decibels(std::max(row.phrasePeak, row.reference.peak)), decibels(row.phraseRms),
+                    decibels(row.reference.loudness), row.reference.centroid, row.reference.motion,
                     seconds(row.reference.attack).c_str(), seconds(row.reference.decay).c_str(),
                     row.finite ? "" : " NOT FINITE");
     }
 
-    std::printf("\n## Bank medians\n\n"
-                "| Bank | Programs | Peak dB | RMS dB | Centroid Hz | Attack s | Held |\n"
-                "|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n## Bank medians\n\n"
+        "| Bank | Programs | Peak dB | Loud dB | Centroid Hz | Motion oct | Attack s | Held |\n"
+        "|---|---|---|---|---|---|---|---|\n");
     const char* banks[] = {"Bass",      "Bright Lead", "Electro Bass", "FX",
                            "Perc Lead", "Soft Lead",   "Synthwave"};
     for (const char* bank : banks) {
-        std::vector<double> peak, rms, centroid, attack;
+        std::vector<double> peak, loud, centroid, motion, attack;
         int held = 0, count = 0;
         for (const Row& row : rows) {
             if (std::string(bankOf(row.program)) != bank) continue;
             ++count;
-            peak.push_back(decibels(row.phrasePeak));
-            rms.push_back(decibels(row.phraseRms));
+            peak.push_back(decibels(std::max(row.phrasePeak, row.reference.peak)));
+            loud.push_back(decibels(row.reference.loudness));
             centroid.push_back(row.reference.centroid);
+            motion.push_back(row.reference.motion);
             attack.push_back(row.reference.attack);
             if (row.reference.decay < 0.0) ++held;
         }
-        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.3f | %d |\n", bank, count, median(peak),
-                    median(rms), median(centroid), median(attack), held);
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.2f | %.3f | %d |\n", bank, count,
+                    median(peak), median(loud), median(centroid), median(motion), median(attack),
+                    held);
     }
     return 0;
 }

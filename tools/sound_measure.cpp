@@ -45,16 +45,23 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
     figures.rms = level.rms;
     figures.finite = level.finite;
 
-    // Envelope: RMS of 10 ms windows of the mid signal while held.
+    // Envelope: RMS of 10 ms windows of both channels while held.
     const int32_t window = rate / 100;
     std::vector<double> envelope;
     for (int32_t start = 0; start + window <= held; start += window) {
         double sum = 0.0;
         for (int32_t i = start; i < start + window; ++i) {
-            const double m = 0.5 * (static_cast<double>(left[i]) + right[i]);
-            sum += std::isfinite(m) ? m * m : 0.0;
+            for (float x : {left[i], right[i]})
+                sum += std::isfinite(x) ? static_cast<double>(x) * x : 0.0;
         }
-        envelope.push_back(std::sqrt(sum / window));
+        envelope.push_back(std::sqrt(sum / (2.0 * window)));
+    }
+    constexpr size_t kLoudWindows = 30; // 300 ms
+    for (size_t start = 0; start + kLoudWindows <= envelope.size(); ++start) {
+        double power = 0.0;
+        for (size_t k = start; k < start + kLoudWindows; ++k)
+            power += envelope[k] * envelope[k];
+        figures.loudness = std::max(figures.loudness, std::sqrt(power / kLoudWindows));
     }
     if (!envelope.empty()) {
         const auto loudest = std::max_element(envelope.begin(), envelope.end());
@@ -75,6 +82,7 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
     std::vector<kiss_fft_scalar> frame(kFftSize);
     std::vector<kiss_fft_cpx> bins(kFftSize / 2 + 1);
     std::vector<double> magnitude(kFftSize / 2 + 1, 0.0);
+    std::vector<double> windowCentroids, windowLevels;
     for (int32_t start = 0; start + kFftSize <= held; start += kFftSize / 2) {
         for (int32_t i = 0; i < kFftSize; ++i) {
             const double hann = 0.5 - 0.5 * std::cos(2.0 * kPi * i / kFftSize);
@@ -82,8 +90,35 @@ SoundFigures measureNote(const std::vector<float>& left, const std::vector<float
             frame[i] = static_cast<kiss_fft_scalar>(std::isfinite(m) ? m * hann : 0.0);
         }
         kiss_fftr(fft, frame.data(), bins.data());
-        for (size_t k = 0; k < bins.size(); ++k)
-            magnitude[k] += std::abs(std::complex<double>(bins[k].r, bins[k].i));
+        double windowWeighted = 0.0, windowTotal = 0.0;
+        for (size_t k = 0; k < bins.size(); ++k) {
+            const double m = std::abs(std::complex<double>(bins[k].r, bins[k].i));
+            magnitude[k] += m;
+            if (k > 0) {
+                windowWeighted += static_cast<double>(k) * rate / kFftSize * m;
+                windowTotal += m;
+            }
+        }
+        // Windows more than 40 dB under the loudest say nothing of the timbre.
+        windowCentroids.push_back(windowTotal > 0.0 ? windowWeighted / windowTotal : 0.0);
+        windowLevels.push_back(windowTotal);
+    }
+    const double loudestWindow =
+        windowLevels.empty() ? 0.0 : *std::max_element(windowLevels.begin(), windowLevels.end());
+    std::vector<double> octaves;
+    for (size_t w = 0; w < windowCentroids.size(); ++w) {
+        if (windowLevels[w] > 0.01 * loudestWindow && windowCentroids[w] > 0.0)
+            octaves.push_back(std::log2(windowCentroids[w]));
+    }
+    if (octaves.size() > 1) {
+        double mean = 0.0;
+        for (double o : octaves)
+            mean += o;
+        mean /= static_cast<double>(octaves.size());
+        double variance = 0.0;
+        for (double o : octaves)
+            variance += (o - mean) * (o - mean);
+        figures.motion = std::sqrt(variance / static_cast<double>(octaves.size()));
     }
     kiss_fftr_free(fft);
     double weighted = 0.0, total = 0.0;

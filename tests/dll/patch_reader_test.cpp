@@ -301,3 +301,22 @@ TEST_F(PatchReader, ThousandsOfElementsAndDeepNesting) {
     EXPECT_TRUE(loadText(deep));
     EXPECT_NEAR(instance.get(41), 0.15f, kSixDecimals);
 }
+
+TEST_F(PatchReader, ReadsWhatOtherWritersChoose) {
+    // Byte-order mark, CR LF line ends, tabs, single quotes and the
+    // empty-element form are the writer's own choices; all of them are read.
+    const std::string text =
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='UTF-8'?>\r\n"
+        "<DaverizAdiro version='1.0'>\r\n"
+        "\t<DeviceNameInEnglish/>\r\n"
+        "\t<Properties deviceProductID='com.quorvane.Corvel' deviceVersion='1.0.0'>\r\n"
+        "\t\t<Object name='custom_properties'>\r\n"
+        "\t\t\t<Value property='cutoff' type='number'>0.125000</Value>\r\n"
+        "\t\t\t<Value property='lp_poles' type='number'>1</Value>\r\n"
+        "\t\t</Object>\r\n"
+        "\t</Properties>\r\n"
+        "</DaverizAdiro>\r\n";
+    EXPECT_TRUE(loadText(text));
+    EXPECT_EQ(instance.get(40), 0.125f);
+    EXPECT_NEAR(instance.get(62), 1.0f / 3, kSixDecimals);
+}

@@ -229,8 +229,11 @@ TEST_F(PatchWriter, SemitonesModeWritesTheSemiStepAsANormalPosition) {
     EXPECT_EQ(writtenText(document, "osc2_freq_normal"), "0.714286");
     EXPECT_EQ(writtenText(document, "osc2_freq_sensitivity"), "false");
     EXPECT_EQ(writtenText(document, "osc2_freq_sensitive"), "0.900000");
-    // Osc 3 keeps its own knob in Normal mode.
+    // Osc 3 keeps its own knob in Normal mode, and follows its own Semi knob.
     EXPECT_EQ(writtenText(document, "osc3_freq_normal"), "0.500000");
+    instance.set(26, 0.0f); // -7 semitones
+    instance.set(69, 1.0f);
+    EXPECT_EQ(writtenText(saved(), "osc3_freq_normal"), "0.000000");
 
     instance.set(68, 0.5f); // Fine: both knobs carry their own values
     document = saved();
@@ -256,4 +259,11 @@ TEST_F(PatchWriter, FolderThatDoesNotExistFailsAndCreatesNothing) {
     EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(instance.save(""));
+}
+
+TEST_F(PatchWriter, FolderInPlaceOfTheFileFails) {
+    ASSERT_TRUE(CreateDirectoryA(file.path().c_str(), nullptr));
+    EXPECT_FALSE(instance.save(file.path()));
+    EXPECT_TRUE(GetFileAttributesA(file.path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryA(file.path().c_str());
 }

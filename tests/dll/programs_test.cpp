@@ -276,6 +276,31 @@ TEST_F(Programs, AChunkCarriesTheSoundIntoAnotherInstance) {
     EXPECT_EQ(second.dispatch(effGetProgram), 116);
     for (int32_t i = 0; i < 76; ++i)
         EXPECT_EQ(second.getParameter(i), host.getParameter(i)) << i;
+
+    // Both play the same phrase to the same samples.
+    std::vector<float> allA, allB;
+    std::vector<float> left, right;
+    for (int block = 0; block < 24; ++block) {
+        if (block == 2) {
+            host.sendMidi({{10, 0x90, 40, 100}});
+            second.sendMidi({{10, 0x90, 40, 100}});
+        }
+        if (block == 14) {
+            host.sendMidi({{0, 0x80, 40, 0}});
+            second.sendMidi({{0, 0x80, 40, 0}});
+        }
+        host.process(512, left, right);
+        allA.insert(allA.end(), left.begin(), left.end());
+        allA.insert(allA.end(), right.begin(), right.end());
+        second.process(512, left, right);
+        allB.insert(allB.end(), left.begin(), left.end());
+        allB.insert(allB.end(), right.begin(), right.end());
+    }
+    EXPECT_EQ(allA, allB);
+    float peak = 0.0f;
+    for (float x : allA)
+        peak = std::max(peak, std::fabs(x));
+    EXPECT_GT(peak, 0.01f); // a sound was compared, not two silences
 }
 
 TEST_F(Programs, TheRestoredProgramCountsAsLoaded) {

@@ -1,0 +1,145 @@
+// MIDI learn and forget as the user does them: a choice in a control's menu,
+// then a controller message through the host, with the learned table kept in
+// the user's registry, which the tests leave as they found it.
+#include "tests/dll/editor_driving.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+using namespace editor_driving;
+
+namespace {
+
+constexpr const char* kKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer\\";
+constexpr const char* kValue = "Learned CCs";
+constexpr const char* kVendorKey = "Software\\Quorvane";
+constexpr const char* kProductKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer";
+constexpr int32_t kMasterVolume = 55; // knob at 888, 387, 80 x 80
+constexpr int kKnobX = 927, kKnobY = 427;
+
+bool keyExists(const char* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+struct StoredValue {
+    DWORD type;
+    std::vector<uint8_t> bytes;
+};
+
+std::optional<StoredValue> readValue() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    StoredValue value{0, std::vector<uint8_t>(4096)};
+    DWORD size = static_cast<DWORD>(value.bytes.size());
+    const LONG result =
+        RegQueryValueExA(key, kValue, nullptr, &value.type, value.bytes.data(), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) return std::nullopt;
+    value.bytes.resize(size);
+    return value;
+}
+
+void deleteValue() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
+    RegDeleteValueA(key, kValue);
+    RegCloseKey(key);
+}
+
+// The controller bound to a parameter in the stored table, or -1.
+int32_t storedControllerOf(int32_t parameter) {
+    const std::optional<StoredValue> value = readValue();
+    if (!value || value->bytes.size() < 512) return -1;
+    for (int32_t cc = 0; cc < 128; ++cc) {
+        int32_t entry = 0;
+        std::memcpy(&entry, value->bytes.data() + 4 * cc, 4);
+        if (entry == parameter) return cc;
+    }
+    return -1;
+}
+
+class MidiLearnMenu : public OpenEditor {
+protected:
+    void SetUp() override {
+        vendorExisted = keyExists(kVendorKey);
+        productExisted = keyExists(kProductKey);
+        original = readValue();
+        deleteValue();
+        OpenEditor::SetUp();
+    }
+
+    void TearDown() override {
+        host.close();
+        if (original) {
+            HKEY key = nullptr;
+            if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                &key, nullptr) == ERROR_SUCCESS) {
+                RegSetValueExA(key, kValue, 0, original->type, original->bytes.data(),
+                               static_cast<DWORD>(original->bytes.size()));
+                RegCloseKey(key);
+            }
+        } else {
+            deleteValue();
+        }
+        if (!productExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+        if (!vendorExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kVendorKey);
+    }
+
+    void controller(uint8_t number, uint8_t value) { host.sendMidi({{0, 0xB0, number, value}}); }
+
+    bool vendorExisted = false;
+    bool productExisted = false;
+    std::optional<StoredValue> original;
+};
+
+} // namespace
+
+TEST_F(MidiLearnMenu, LearnFromTheMenuBindsTheNextControllerToTheKnob) {
+    ASSERT_EQ(rightClick(kKnobX, kKnobY, kChooseLearn).items, 2);
+    controller(21, 64);
+    EXPECT_EQ(storedControllerOf(kMasterVolume), 21);
+    EXPECT_EQ(host.getParameter(kMasterVolume), 64.0f / 127.0f);
+    std::vector<PluginHost::HostCall> automated = host.callsOf(audioMasterAutomate);
+    ASSERT_EQ(automated.size(), 1u);
+    EXPECT_EQ(automated[0].index, kMasterVolume);
+    EXPECT_EQ(automated[0].opt, 64.0f / 127.0f);
+    EXPECT_EQ(knob(kMasterVolume).value, 64.0f / 127.0f) << "the knob follows";
+
+    // Bound from now on: the same controller moves it again.
+    controller(21, 127);
+    EXPECT_EQ(host.getParameter(kMasterVolume), 1.0f);
+    EXPECT_EQ(host.callsOf(audioMasterAutomate).size(), 2u);
+}
+
+TEST_F(MidiLearnMenu, ForgetFromTheMenuUnbindsTheControllerThatArrives) {
+    rightClick(kKnobX, kKnobY, kChooseLearn);
+    controller(21, 64);
+    ASSERT_EQ(storedControllerOf(kMasterVolume), 21);
+
+    ASSERT_EQ(rightClick(kKnobX, kKnobY, kChooseForget).items, 2);
+    controller(21, 0);
+    EXPECT_EQ(storedControllerOf(kMasterVolume), -1);
+    EXPECT_EQ(host.getParameter(kMasterVolume), 64.0f / 127.0f)
+        << "the completing message moves nothing";
+    host.clearCalls();
+    controller(21, 10);
+    EXPECT_EQ(host.getParameter(kMasterVolume), 64.0f / 127.0f);
+    EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
+}
+
+TEST_F(MidiLearnMenu, ACancelledMenuArmsNothing) {
+    const float before = host.getParameter(kMasterVolume);
+    ASSERT_EQ(rightClick(kKnobX, kKnobY, kCancel).items, 2);
+    controller(21, 64);
+    EXPECT_EQ(host.getParameter(kMasterVolume), before);
+    EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
+    EXPECT_EQ(storedControllerOf(kMasterVolume), -1);
+}
