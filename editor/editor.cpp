@@ -90,6 +90,7 @@ editor_t::~editor_t() {
         if (bitmap) DeleteObject(bitmap);
     if (gdiplus_token) Gdiplus::GdiplusShutdown(gdiplus_token);
     freeControls();
+    if (program_menu) DestroyMenu(program_menu);
     delete rect;
     delete[] program_name;
 }
@@ -401,6 +402,7 @@ LRESULT CALLBACK editorWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         editor->click_x = px;
         editor->click_y = py;
         recordCursor();
+        editor->onPresetBarClick();
         editor->onLeftButtonDown();
         invalidate();
         return 0;

@@ -19,6 +19,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <string_view>
 
 class AudioEffect;
 
@@ -58,6 +59,29 @@ struct editor_t : public AEffEditor {
     void showActivity(int32_t gate_led);
     // Any thread: a whole repaint when the window is visible.
     void invalidate();
+
+    // The program and patch bar, user-interface thread (editor/program_bar.cpp).
+    // A left press at click_x, click_y, with the Up and Down arrow keys as
+    // they are held: steps, opens the program menu or a patch dialog.
+    void onPresetBarClick();
+    // The host's key event: the Up and Down arrows step like the arrows of
+    // the bar and are used; every other key is left to the host.
+    bool onKeyDown(VstKeyCode& key) override;
+    // The bar's work, each step taken when asked for or when the press lies
+    // on its area.
+    void presetBarPress(bool previous, bool next);
+    void stepPresetBar(int32_t delta);
+    void openProgramMenu();
+    void runOpenPatchDialog();
+    void runSavePatchDialog();
+    // The open dialog's selection changed: plays the file it names.
+    void auditionSelectedPatch(HWND dialog);
+    // A dialog moved to its place beside the press that opened it.
+    void placePatchDialog(HWND dialog, int32_t left_of_press);
+    // After a loaded or saved patch file: its name in the box and its folder
+    // as the one the arrows step through.
+    void showPatchFile(const char* path);
+    void listPatchFolder(std::string_view base_name);
 
     // User-interface thread: the current sound as a patch file at path,
     // replacing it; false at the first step that fails. Virtual, like the

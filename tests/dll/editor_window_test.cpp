@@ -137,7 +137,7 @@ TEST_F(EditorWindow, HostSeesAnEditorOf1024By564) {
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->bottom, kHeight);
     EXPECT_EQ(rect->right, kWidth);
-    // No key is used by the editor yet.
+    // A key other than the Up and Down arrows is left to the host.
     EXPECT_EQ(host.dispatch(effEditKeyDown, 'a', 0, nullptr, 0.0f), 0);
 }
 
