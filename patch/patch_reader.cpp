@@ -105,10 +105,19 @@ bool editor_t::loadPatchFile(const char* path) {
         FAILED(reader->SetInput(stream)))
         return finish(false);
 
+    // Every node the reader hands out stands on at least one byte of the file,
+    // so a reader that answers more nodes than that is stuck (Wine's XmlLite
+    // repeats itself forever on a file that ends inside a text): stop there.
+    STATSTG status{};
+    if (FAILED(stream->Stat(&status, STATFLAG_NONAME))) return finish(false);
+    const ULONGLONG nodeLimit = status.cbSize.QuadPart + 1;
+    ULONGLONG nodes = 0;
+
     XmlNodeType type = XmlNodeType_None;
     HRESULT read = reader->Read(&type);
     if (read != S_OK) return finish(false); // empty or unreadable from the start
     for (; read == S_OK; read = reader->Read(&type)) {
+        if (++nodes > nodeLimit) return finish(false);
         bool answered = true;
         if (type == XmlNodeType_Element)
             answered = reading.element(reader);

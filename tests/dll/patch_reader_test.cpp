@@ -267,6 +267,10 @@ TEST_F(PatchReader, BrokenDocumentsFailCleanly) {
          "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
          "<Value property=\"cutoff\"",
          true, 0.3f},
+        {"cut inside a text",
+         "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
+         "<Value property=\"resonance\">0.5",
+         false, 0.3f},
         {"mismatched tags",
          "<r><Value property=\"cutoff\">0.2</Value></x><Value property=\"cutoff\">0.9</Value></r>",
          false, 0.2f},
