@@ -24,8 +24,9 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
 
     const double cutoffHz = p.cutoff_hz;
     if (cutoffHz != cachedCutoffHz) {
+        // The quotient is single precision, its logarithm double.
         const float ratio = p.cutoff_hz / p.a4_frequency;
-        cachedCutoffNote = 69.0 + 12.0 * std::log(ratio) / std::log(2.0);
+        cachedCutoffNote = 69.0 + 12.0 * std::log(static_cast<double>(ratio)) / std::log(2.0);
         cachedCutoffHz = cutoffHz;
     }
 

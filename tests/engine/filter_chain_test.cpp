@@ -82,6 +82,22 @@ TEST(FilterChain, TargetNoteFromCutoffKeyTrackingEnvelopeAndBuses) {
     }
 }
 
+// The quotient of the cutoff and the reference is single precision, but the
+// logarithm that turns it into a note is taken in double precision: a
+// single-precision logarithm would misplace the note by up to 2e-6 semitone.
+TEST(FilterChain, CutoffNoteIsTheDoubleLogarithmOfTheSingleQuotient) {
+    for (float cutoffHz : {20.0f, 30.0f, 1000.0f, 1234.567f, 2424.9f, 5000.0f, 12000.0f}) {
+        VoiceFixture f;
+        f.params->cutoff_hz = cutoffHz;
+        f.engine->filter(0.0, 0.0, 0);
+        const float quotient = cutoffHz / 440.0f;
+        const double expected =
+            69.0 + 12.0 * std::log(static_cast<double>(quotient)) / std::log(2.0);
+        EXPECT_DOUBLE_EQ(f.engine->cachedCutoffNote, expected) << cutoffHz << " Hz";
+        EXPECT_EQ(f.engine->cachedCutoffHz, static_cast<double>(cutoffHz));
+    }
+}
+
 TEST(FilterChain, TheCutoffSmootherStepsOncePerChannel) {
     VoiceFixture f;
     f.params->cutoff_hz = static_cast<float>(noteHz(84.0));
