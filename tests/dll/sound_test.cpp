@@ -2,6 +2,7 @@
 // whatever the host's rate, every filter circuit sounding cleanly, and the
 // cutoff knob audibly shaping the tone.
 #include "rendering.h"
+#include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -39,22 +40,6 @@ std::vector<float> render(PluginHost& host, int32_t frames) {
     return recording;
 }
 
-// Fundamental frequency from the rising zero crossings, interpolated between
-// samples, of the part of the recording from skip on.
-double measuredHz(const std::vector<float>& x, float rate, size_t skip) {
-    double first = -1.0, last = -1.0;
-    int32_t crossings = 0;
-    for (size_t n = skip + 1; n < x.size(); ++n) {
-        if (x[n - 1] < 0.0f && x[n] >= 0.0f) {
-            const double t = (n - 1) + x[n - 1] / static_cast<double>(x[n - 1] - x[n]);
-            if (first < 0.0) first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
-}
-
 double rms(const std::vector<float>& x, size_t from) {
     double sum = 0.0;
     for (size_t n = from; n < x.size(); ++n)
@@ -73,17 +58,13 @@ double brightness(const std::vector<float>& x, size_t from) {
     return std::sqrt(diff / level);
 }
 
-double cents(double hz, double reference) {
-    return 1200.0 * std::log2(hz / reference);
-}
-
 TEST(Sound, ANoteKeepsItsPitchAtEveryHostRate) {
     for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
         SCOPED_TRACE(rate);
         PluginHost host;
         startNote(host, rate, 3); // note 69 at the reference pitch
         const std::vector<float> x = render(host, static_cast<int32_t>(rate * 1.5f));
-        const double hz = measuredHz(x, rate, static_cast<size_t>(rate * 0.3f));
+        const double hz = measuredFrequency(x, rate, static_cast<size_t>(rate * 0.3f));
         EXPECT_NEAR(cents(hz, 440.0), 0.0, 1.0) << hz << " Hz";
     }
 }

@@ -2,6 +2,7 @@
 // then a controller message through the host, with the learned table kept in
 // the user's registry, which the tests leave as they found it.
 #include "tests/dll/editor_driving.h"
+#include "tests/dll_registry/learned_cc_registry.h"
 
 #include <windows.h>
 
@@ -14,45 +15,10 @@ using namespace editor_driving;
 
 namespace {
 
-constexpr const char* kKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer\\";
-constexpr const char* kValue = "Learned CCs";
-constexpr const char* kVendorKey = "Software\\Quorvane";
-constexpr const char* kProductKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer";
+using namespace learned_cc_registry;
+
 constexpr int32_t kMasterVolume = 55; // knob at 888, 387, 80 x 80
 constexpr int kKnobX = 927, kKnobY = 427;
-
-bool keyExists(const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-struct StoredValue {
-    DWORD type;
-    std::vector<uint8_t> bytes;
-};
-
-std::optional<StoredValue> readValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    StoredValue value{0, std::vector<uint8_t>(4096)};
-    DWORD size = static_cast<DWORD>(value.bytes.size());
-    const LONG result =
-        RegQueryValueExA(key, kValue, nullptr, &value.type, value.bytes.data(), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS) return std::nullopt;
-    value.bytes.resize(size);
-    return value;
-}
-
-void deleteValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, kValue);
-    RegCloseKey(key);
-}
 
 // The controller bound to a parameter in the stored table, or -1.
 int32_t storedControllerOf(int32_t parameter) {
@@ -68,36 +34,12 @@ int32_t storedControllerOf(int32_t parameter) {
 
 class MidiLearnMenu : public OpenEditor {
 protected:
-    void SetUp() override {
-        vendorExisted = keyExists(kVendorKey);
-        productExisted = keyExists(kProductKey);
-        original = readValue();
-        deleteValue();
-        OpenEditor::SetUp();
-    }
-
-    void TearDown() override {
-        host.close();
-        if (original) {
-            HKEY key = nullptr;
-            if (RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                &key, nullptr) == ERROR_SUCCESS) {
-                RegSetValueExA(key, kValue, 0, original->type, original->bytes.data(),
-                               static_cast<DWORD>(original->bytes.size()));
-                RegCloseKey(key);
-            }
-        } else {
-            deleteValue();
-        }
-        if (!productExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
-        if (!vendorExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kVendorKey);
-    }
+    // The instance goes before the registry is put back as the test found it.
+    void TearDown() override { host.close(); }
 
     void controller(uint8_t number, uint8_t value) { host.sendMidi({{0, 0xB0, number, value}}); }
 
-    bool vendorExisted = false;
-    bool productExisted = false;
-    std::optional<StoredValue> original;
+    Guard registry;
 };
 
 } // namespace

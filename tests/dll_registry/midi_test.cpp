@@ -3,6 +3,7 @@
 // value, which the tests read back and leave as they found it.
 #include "plugin/state_chunk.h"
 #include "tests/dll/rendering.h"
+#include "tests/dll_registry/learned_cc_registry.h"
 
 #include <windows.h>
 
@@ -14,10 +15,7 @@
 
 namespace {
 
-constexpr const char* kKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer\\";
-constexpr const char* kValue = "Learned CCs";
-constexpr const char* kVendorKey = "Software\\Quorvane";
-constexpr const char* kProductKey = "Software\\Quorvane\\RM-4 Corvel Synthesizer";
+using namespace learned_cc_registry;
 
 using Table = std::vector<int32_t>;
 
@@ -25,51 +23,8 @@ Table unbound() {
     return Table(kLearnedCcCount, -1);
 }
 
-bool keyExists(const char* path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-    RegCloseKey(key);
-    return true;
-}
-
-struct StoredValue {
-    DWORD type;
-    std::vector<uint8_t> bytes;
-};
-
-std::optional<StoredValue> readValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    StoredValue value{0, std::vector<uint8_t>(4096)};
-    DWORD size = static_cast<DWORD>(value.bytes.size());
-    const LONG result =
-        RegQueryValueExA(key, kValue, nullptr, &value.type, value.bytes.data(), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS) return std::nullopt;
-    value.bytes.resize(size);
-    return value;
-}
-
-void writeValue(DWORD type, const void* data, DWORD size) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                              nullptr),
-              ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExA(key, kValue, 0, type, static_cast<const BYTE*>(data), size),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
-}
-
 void writeTable(const Table& table) {
     writeValue(REG_SZ, table.data(), static_cast<DWORD>(table.size() * sizeof(int32_t)));
-}
-
-void deleteValue() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
-    RegDeleteValueA(key, kValue);
-    RegCloseKey(key);
 }
 
 // The stored table as the plug-in wrote it: the string type holding the 512
@@ -99,24 +54,9 @@ void settle(PluginHost& host) {
 class Midi : public ::testing::Test {
 protected:
     void SetUp() override {
-        vendorExisted = keyExists(kVendorKey);
-        productExisted = keyExists(kProductKey);
-        original = readValue();
-        deleteValue();
         ASSERT_NE(host.start(), nullptr) << host.error();
         settle(host);
         host.clearCalls();
-    }
-
-    // Leaves the registry as the test found it.
-    void TearDown() override {
-        if (original)
-            writeValue(original->type, original->bytes.data(),
-                       static_cast<DWORD>(original->bytes.size()));
-        else
-            deleteValue();
-        if (!productExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
-        if (!vendorExisted) RegDeleteKeyA(HKEY_CURRENT_USER, kVendorKey);
     }
 
     VstXSynth& synth() { return pluginObject(host); }
@@ -129,10 +69,8 @@ protected:
         host.sendMidi({{0, static_cast<uint8_t>(0xB0 | channel), number, value}});
     }
 
+    Guard registry; // leaves the registry as the test found it, after the host has gone
     PluginHost host;
-    bool vendorExisted = false;
-    bool productExisted = false;
-    std::optional<StoredValue> original;
 };
 
 // A phrase on one channel: a note, then its note-off in a later block.

@@ -1,6 +1,7 @@
 #include "engine/oscillator_bank.h"
 
 #include "stand_in_frames.h"
+#include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -45,26 +46,6 @@ struct Bank {
     std::unique_ptr<WavetableCache> cache;
     std::unique_ptr<OscillatorBank> bank;
 };
-
-double measuredFrequency(const std::vector<float>& signal, size_t skip) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t n = skip + 1; n < signal.size(); ++n) {
-        if (signal[n - 1] < 0.0f && signal[n] >= 0.0f) {
-            const double at = n - 1 + signal[n - 1] / (double(signal[n - 1]) - signal[n]);
-            if (first < 0.0)
-                first = at;
-            else
-                ++crossings;
-            last = at;
-        }
-    }
-    return crossings * kEngineRate / (last - first);
-}
-
-double cents(double measured, double expected) {
-    return 1200.0 * std::log2(measured / expected);
-}
 
 double rms(const std::vector<float>& signal, size_t skip) {
     double sum = 0.0;
@@ -123,7 +104,7 @@ TEST(OscillatorBank, PitchWithinOneCent) {
         b.set(c.oscillator, c.frequency, c.wave);
         const int seconds = c.frequency < 4.0f ? 4 : 1; // a few cycles at least
         const auto out = b.render(44100 * seconds, c.oscillator);
-        EXPECT_NEAR(cents(measuredFrequency(out, 200), c.frequency), 0.0, 1.0);
+        EXPECT_NEAR(cents(measuredFrequency(out, kEngineRate, 200), c.frequency), 0.0, 1.0);
         EXPECT_GT(rms(out, 200), 0.3);
     }
 }
@@ -201,7 +182,7 @@ TEST(OscillatorBank, FmKeepsPitchAndLevel) {
     }
     const auto reference = plain.render(22050, 0);
     const auto out = modulated.render(22050, 0);
-    EXPECT_NEAR(cents(measuredFrequency(out, 300), 440.0), 0.0, 1.0);
+    EXPECT_NEAR(cents(measuredFrequency(out, kEngineRate, 300), 440.0), 0.0, 1.0);
     EXPECT_NEAR(rms(out, 300) / rms(reference, 300), 1.0, 0.01);
     EXPECT_EQ(modulated.cache->slots[0][modulated.cache->lastHit[0]].harmonics,
               WavetableCache::harmonicsFor(440.0f / 44100.0f / 4.0f));

@@ -1,4 +1,5 @@
 #include "engine/sample_rate_converter.h"
+#include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +34,6 @@ std::vector<float> resample(SampleRateConverter& converter, const std::vector<fl
             out.push_back(output.pop().lane[0]);
     }
     return out;
-}
-
-// Frequency of a sinusoid from its upward zero crossings, interpolated.
-double measuredFrequency(const std::vector<float>& signal, double rate, size_t skip) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t n = skip + 1; n < signal.size(); ++n) {
-        if (signal[n - 1] < 0.0f && signal[n] >= 0.0f) {
-            const double at = n - 1 + signal[n - 1] / (double(signal[n - 1]) - signal[n]);
-            if (first < 0.0)
-                first = at;
-            else
-                ++crossings;
-            last = at;
-        }
-    }
-    return crossings * rate / (last - first);
 }
 
 double rms(const std::vector<float>& signal, size_t skip) {

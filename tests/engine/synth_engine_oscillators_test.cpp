@@ -1,6 +1,7 @@
 #include "engine/synth_engine.h"
 
 #include "engine_harness.h"
+#include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,6 @@
 namespace {
 
 constexpr double kEngineRate = 44100.0;
-
-double measuredFrequency(const std::vector<float>& signal, double rate, size_t skip) {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (size_t n = skip + 1; n < signal.size(); ++n) {
-        if (signal[n - 1] < 0.0f && signal[n] >= 0.0f) {
-            const double at = n - 1 + signal[n - 1] / (double(signal[n - 1]) - signal[n]);
-            if (first < 0.0)
-                first = at;
-            else
-                ++crossings;
-            last = at;
-        }
-    }
-    return crossings * rate / (last - first);
-}
-
-double cents(double measured, double expected) {
-    return 1200.0 * std::log2(measured / expected);
-}
 
 // Drives one accessor as the control step and the pitch step would: a new
 // engine sample clears the caches, and the frequency is set before the ask.
