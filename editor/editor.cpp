@@ -2,10 +2,10 @@
 #include "editor/editor.h"
 
 #include "editor/film_strip.h"
+#include "params/parameters.h"
+#include "params/whole_field.h"
 #include "plugin/module_instance.h"
-#include "plugin/parameters.h"
 #include "plugin/vst_x_synth.h"
-#include "plugin/whole_field.h"
 
 #include <objidl.h>
 

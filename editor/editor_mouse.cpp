@@ -3,7 +3,7 @@
 // and one endEdit for its parameter, so that the host can record it.
 #include "editor/editor.h"
 
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 #include "vst/audio_effect.h"
 
 namespace {

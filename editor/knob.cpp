@@ -1,7 +1,7 @@
 #include "editor/knob.h"
 
 #include "editor/film_strip.h"
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 
 namespace {
 

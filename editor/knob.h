@@ -4,7 +4,7 @@
 //
 // value and step are also written by the editor's parameter refresh, which may
 // run on the audio thread while the user-interface thread draws or drags: each
-// is read and written whole (plugin/whole_field.h).
+// is read and written whole (params/whole_field.h).
 #pragma once
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 #include "editor/selector.h"
 
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 
 #include <cstdio>
 #include <cstring>

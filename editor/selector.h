@@ -3,7 +3,7 @@
 // identifier is the item's index.
 //
 // selected is also written by the editor's parameter refresh, possibly on the
-// audio thread: it is read and written whole (plugin/whole_field.h).
+// audio thread: it is read and written whole (params/whole_field.h).
 #pragma once
 
 #include <windows.h>

@@ -4,8 +4,8 @@
 // and a refresh from the host alike.
 #include "editor/editor.h"
 
-#include "plugin/parameters.h"
-#include "plugin/whole_field.h"
+#include "params/parameters.h"
+#include "params/whole_field.h"
 
 #include <cstdio>
 

@@ -5,5 +5,5 @@
 #include <cstdint>
 
 struct DisplayBlock {
-    int32_t gateLed = 0;  // 10 while the sounding key is held or the gate is "On", else 0
+    int32_t gateLed = 0; // 10 while the sounding key is held or the gate is "On", else 0
 };

@@ -3,7 +3,7 @@
 // envelope, kind 1 the volume envelope. All arithmetic is single precision.
 #pragma once
 
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <cstdint>
 

@@ -18,7 +18,7 @@
 #include "engine/ring_buffer.h"
 #include "engine/sample_rate_converter.h"
 #include "engine/wavetable_cache.h"
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <kiss_fftr.h>
 

@@ -1,6 +1,6 @@
 #include "patch/patch_format.h"
 
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 
 namespace patch_format {
 

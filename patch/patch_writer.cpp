@@ -1,9 +1,9 @@
 // Writing a patch file: the current sound as the editor's controls show it,
 // through XmlLite over a file stream.
 #include "editor/editor.h"
+#include "params/parameters.h"
+#include "params/whole_field.h"
 #include "patch/patch_format.h"
-#include "plugin/parameters.h"
-#include "plugin/whole_field.h"
 #include "vst/audio_effect.h"
 
 #include <windows.h>

@@ -1,7 +1,7 @@
 #include "plugin/audio_block.h"
 
+#include "params/whole_field.h"
 #include "plugin/crossfade.h"
-#include "plugin/whole_field.h"
 
 #include <algorithm>
 #include <cmath>

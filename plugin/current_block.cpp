@@ -1,6 +1,6 @@
 #include "plugin/current_block.h"
 
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 
 #include <thread>
 

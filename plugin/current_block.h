@@ -8,7 +8,7 @@
 // current afterwards. An odd exchange count marks an exchange in progress.
 #pragma once
 
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <atomic>
 #include <cstdint>

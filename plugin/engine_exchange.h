@@ -7,7 +7,7 @@
 
 #include "engine/display_block.h"
 #include "engine/synth_engine.h"
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "plugin/midi_input.h"
 
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 
 namespace {
 

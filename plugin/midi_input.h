@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/synth_engine.h"
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 #include "plugin/state_chunk.h"
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 #include "plugin/vst_x_synth.h"
 
 #include "editor/editor.h"
-#include "plugin/text_limit.h"
+#include "params/text_limit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include "engine/display_block.h"
 #include "engine/synth_engine.h"
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 #include "vst/audio_effect_x.h"
 
 #include <atomic>

@@ -12,10 +12,10 @@
 // still reaches both.
 #include "plugin/vst_x_synth.h"
 
+#include "params/parameter_texts.h"
+#include "params/parameters.h"
+#include "params/whole_field.h"
 #include "plugin/current_block.h"
-#include "plugin/parameter_texts.h"
-#include "plugin/parameters.h"
-#include "plugin/whole_field.h"
 
 // Any thread, lock-free. The audio thread exchanges the current block under
 // the render lock while the other threads write into it without one: a write

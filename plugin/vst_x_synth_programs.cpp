@@ -2,8 +2,8 @@
 // name, and storing and restoring the instance's state as one 916-byte record.
 #include "plugin/vst_x_synth.h"
 
+#include "params/text_limit.h"
 #include "plugin/state_chunk.h"
-#include "plugin/text_limit.h"
 #include "programs/factory_program_table.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "engine/display_block.h"
 #include "engine/synth_engine.h"
-#include "plugin/parameter_block.h"
-#include "plugin/parameters.h"
+#include "params/parameter_block.h"
+#include "params/parameters.h"
 #include "programs/factory_program_table.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // The control table against the parameters it serves and the artwork it draws.
 #include "editor/control_layout.h"
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 #include "resources/generator/artwork_layout.h"
 
 #include <gtest/gtest.h>

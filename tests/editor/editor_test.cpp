@@ -3,7 +3,7 @@
 // the host notifications of its mouse gestures.
 #include "tests/editor/editor_fixture.h"
 
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 
 #include <cmath>
 #include <cstring>

@@ -125,7 +125,7 @@ TEST_F(EnvelopeInEngine, ReleaseOffHasItsFixedLength) {
 }
 
 TEST_F(EnvelopeInEngine, NoiseSoundsUnderTheEnvelopeAndSilenceIsExactZero) {
-    h.params.filter_circuit = 2;  // "Bypass": the mixer reaches the output unfiltered
+    h.params.filter_circuit = 2; // "Bypass": the mixer reaches the output unfiltered
     play();
     int32_t audible = 0;
     for (int32_t i = 0; i < kFrames; ++i) {

@@ -1,6 +1,6 @@
+#include "params/parameters.h"
 #include "plugin/audio_block.h"
 #include "plugin/crossfade.h"
-#include "plugin/parameters.h"
 #include "plugin_audio_fixture.h"
 
 #include <gtest/gtest.h>

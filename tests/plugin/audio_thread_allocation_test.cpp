@@ -3,9 +3,9 @@
 // malloc, calloc and realloc; the replacements count the calls that the
 // current thread makes while a test has armed them, which the test does only
 // around the audio thread's entry points (the block render and MIDI input).
+#include "params/parameters.h"
 #include "plugin/audio_block.h"
 #include "plugin/midi_input.h"
-#include "plugin/parameters.h"
 #include "plugin_audio_fixture.h"
 
 #include <gtest/gtest.h>

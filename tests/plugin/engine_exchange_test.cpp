@@ -1,7 +1,7 @@
+#include "params/parameters.h"
+#include "params/whole_field.h"
 #include "plugin/current_block.h"
 #include "plugin/engine_exchange.h"
-#include "plugin/parameters.h"
-#include "plugin/whole_field.h"
 #include "plugin_audio_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // through the one apply operation, the value texts and the audio block. Runs
 // natively and under the sanitizers, which turn undefined behaviour into a
 // failure.
+#include "params/parameter_texts.h"
+#include "params/parameters.h"
 #include "plugin/audio_block.h"
-#include "plugin/parameter_texts.h"
-#include "plugin/parameters.h"
 #include "plugin_audio_fixture.h"
 
 #include <gtest/gtest.h>

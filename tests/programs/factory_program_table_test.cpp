@@ -1,7 +1,7 @@
 #include "programs/factory_program_table.h"
 
-#include "plugin/parameter_block.h"
-#include "plugin/parameters.h"
+#include "params/parameter_block.h"
+#include "params/parameters.h"
 
 #include <gtest/gtest.h>
 

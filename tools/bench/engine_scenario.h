@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/synth_engine.h"
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 
 #include <cstdint>
 #include <memory>

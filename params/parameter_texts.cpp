@@ -1,7 +1,7 @@
-#include "plugin/parameter_texts.h"
+#include "params/parameter_texts.h"
 
-#include "plugin/parameters.h"
-#include "plugin/text_limit.h"
+#include "params/parameters.h"
+#include "params/text_limit.h"
 
 #include <cmath>
 #include <cstdio>

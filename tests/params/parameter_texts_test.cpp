@@ -1,6 +1,6 @@
-#include "plugin/parameter_texts.h"
-#include "plugin/parameters.h"
-#include "plugin/text_limit.h"
+#include "params/parameter_texts.h"
+#include "params/parameters.h"
+#include "params/text_limit.h"
 
 #include <gtest/gtest.h>
 

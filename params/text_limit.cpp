@@ -1,4 +1,4 @@
-#include "plugin/text_limit.h"
+#include "params/text_limit.h"
 
 void copyTextWithLimit(char* text, const char* source, std::size_t limit) {
     std::size_t i = 0;

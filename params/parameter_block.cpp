@@ -1,6 +1,6 @@
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 
 #include <bit>
 #include <cmath>

@@ -8,8 +8,8 @@
 // stored exactly as received. Values are not clamped.
 #pragma once
 
-#include "plugin/parameter_block.h"
-#include "plugin/parameter_texts.h"
+#include "params/parameter_block.h"
+#include "params/parameter_texts.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "plugin/parameters.h"
+#include "params/parameters.h"
 
-#include "plugin/whole_field.h"
+#include "params/whole_field.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 // parameter's stored default, and the host context before the first block.
 // The values below are written down from the instrument's parameter list,
 // not read from the block's declaration.
-#include "plugin/parameter_block.h"
-#include "plugin/parameters.h"
+#include "params/parameter_block.h"
+#include "params/parameters.h"
 
 #include <gtest/gtest.h>
 

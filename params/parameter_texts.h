@@ -2,7 +2,7 @@
 // Portable: no Windows, no VST types.
 #pragma once
 
-#include "plugin/parameter_block.h"
+#include "params/parameter_block.h"
 
 #include <cstdint>
 
