@@ -8,8 +8,8 @@
 #pragma once
 
 #include "editor/editor.h"
+#include "host/plugin_host.h"
 #include "plugin/vst_x_synth.h"
-#include "tests/host/test_host.h"
 
 #include <windows.h>
 

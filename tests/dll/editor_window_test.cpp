@@ -4,8 +4,8 @@
 //
 // Set CORVEL_EDITOR_SCREENSHOT to a file path to keep a PNG of the opened editor.
 #include "editor/editor.h"
+#include "host/plugin_host.h"
 #include "plugin/vst_x_synth.h"
-#include "tests/host/test_host.h"
 
 #include <windows.h>
 

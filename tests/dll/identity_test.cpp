@@ -1,6 +1,6 @@
 // What a host reads of the plug-in before it plays a note: the record, the
 // identity strings, the pins, the capabilities and the MIDI program queries.
-#include "tests/host/test_host.h"
+#include "host/plugin_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Loading, creating and closing instances, and the things real hosts do that
 // the plug-in must survive.
-#include "tests/host/test_host.h"
+#include "host/plugin_host.h"
 
 #include <gtest/gtest.h>
 

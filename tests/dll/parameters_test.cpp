@@ -1,8 +1,8 @@
 // The 76 parameters as a host meets them in the real DLL: values through the
 // record's setParameter and getParameter, texts through the dispatcher, and
 // the automation notifications of the plug-in's own setters.
+#include "host/plugin_host.h"
 #include "plugin/vst_x_synth.h"
-#include "tests/host/test_host.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // the open and save dialogs with their message boxes, each driven from a
 // thread timer inside its own modal loop.
 #include "editor/editor.h"
+#include "host/plugin_host.h"
 #include "plugin/vst_x_synth.h"
 #include "programs/factory_program_table.h"
 #include "tests/dll/patch_test_support.h"
-#include "tests/host/test_host.h"
 
 #include <windows.h>
 

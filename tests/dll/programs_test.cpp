@@ -2,10 +2,10 @@
 #include "editor/control_layout.h"
 #include "editor/editor.h"
 #include "editor/knob.h"
+#include "host/plugin_host.h"
 #include "plugin/state_chunk.h"
 #include "plugin/vst_x_synth.h"
 #include "programs/factory_program_table.h"
-#include "tests/host/test_host.h"
 
 #include <gtest/gtest.h>
 

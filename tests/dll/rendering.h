@@ -2,8 +2,8 @@
 // listen to what the plug-in produces.
 #pragma once
 
+#include "host/plugin_host.h"
 #include "plugin/vst_x_synth.h"
-#include "tests/host/test_host.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Command-line host: plays the built-in phrase or a standard MIDI file through
 // one program of the plug-in and writes the result as a WAV file. It loads the
 // DLL exactly as a music host does.
-#include "tests/host/test_host.h"
+#include "host/plugin_host.h"
 #include "tools/render/demo_phrase.h"
 #include "tools/render/midi_file.h"
 #include "tools/render/wav_file.h"

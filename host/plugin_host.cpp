@@ -1,4 +1,4 @@
-#include "tests/host/test_host.h"
+#include "host/plugin_host.h"
 
 #include <windows.h>
 
