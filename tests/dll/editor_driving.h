@@ -7,9 +7,8 @@
 // counts only when the cursor was still where this test put it.
 #pragma once
 
-#include "editor/editor.h"
 #include "host/plugin_host.h"
-#include "plugin/vst_x_synth.h"
+#include "tests/dll/window_picture.h"
 
 #include <windows.h>
 
@@ -23,13 +22,8 @@
 namespace editor_driving {
 
 constexpr const char* kEditorClass = "RM-4 Corvel Synthesizer";
-
-// The editor's slot of a parameter with a control: the layout's rule, restated
-// here because the layout lives inside the plug-in's library.
-inline int32_t slotOf(int32_t parameter) {
-    if (parameter <= 42) return parameter;
-    return parameter <= 69 ? parameter - 1 : 69;
-}
+// The id of the editor's tooltip timer, whose ticks a test sends by hand.
+constexpr UINT_PTR kTooltipTimer = 0;
 
 // Visible top-level windows of one class that belong to this process.
 inline std::vector<HWND> ownVisibleWindows(const char* className) {
@@ -149,11 +143,6 @@ protected:
         pumpMessages();
     }
 
-    VstXSynth& synth() { return *static_cast<VstXSynth*>(host.effect()->object); }
-    editor_t& editor() { return *static_cast<editor_t*>(synth().getEditor()); }
-    knob_t& knob(int32_t parameter) { return *editor().knobAt(slotOf(parameter)); }
-    selector_t& selector(int32_t parameter) { return *editor().selectorAt(slotOf(parameter)); }
-
     POINT screen(int x, int y) const {
         POINT p{x, y};
         ClientToScreen(window, &p);
@@ -179,6 +168,16 @@ protected:
         return answer.seen;
     }
 
+    // A left press and release at client (x, y) whose popup menu, if one
+    // opens, is answered with keys.
+    MenuSeen leftClick(int x, int y, const std::vector<WPARAM>& keys) {
+        MenuAnswer answer(keys);
+        send(WM_LBUTTONDOWN, x, y);
+        send(WM_LBUTTONUP, x, y);
+        pumpMessages();
+        return answer.seen;
+    }
+
     // One tick of the tooltip timer with the cursor at client (x, y), which
     // need not be the position of the last mouse message. False when another
     // program moved the cursor or covered the window meanwhile every time.
@@ -186,7 +185,7 @@ protected:
         const POINT p = screen(x, y);
         for (int attempt = 0; attempt < 20; ++attempt) {
             SetCursorPos(p.x, p.y);
-            SendMessageA(window, WM_TIMER, editor_t::kTooltipTimer, 0);
+            SendMessageA(window, WM_TIMER, kTooltipTimer, 0);
             POINT now{};
             GetCursorPos(&now);
             if (now.x == p.x && now.y == p.y && WindowFromPoint(p) == window) return true;

@@ -89,7 +89,7 @@ TEST_F(TooltipWindow, HiddenOverTheEmptyPanelAndOutsideTheEditor) {
     bool hidden = false;
     for (int attempt = 0; attempt < 20 && !hidden; ++attempt) {
         SetCursorPos(outside.x, outside.y);
-        SendMessageA(window, WM_TIMER, editor_t::kTooltipTimer, 0);
+        SendMessageA(window, WM_TIMER, kTooltipTimer, 0);
         hidden = shownTooltip() == nullptr;
     }
     EXPECT_TRUE(hidden);

@@ -2,12 +2,16 @@
 // registry tests read, write and restore it.
 #pragma once
 
+#include "host/plugin_host.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace learned_cc_registry {
@@ -86,5 +90,60 @@ private:
     bool productExisted;
     std::optional<StoredValue> original;
 };
+
+inline void writeTable(const std::vector<int32_t>& table) {
+    writeValue(REG_SZ, table.data(), static_cast<DWORD>(table.size() * sizeof(int32_t)));
+}
+
+// The stored entry of one controller: the parameter it is bound to, -1 when
+// none, -2 when there is no stored table.
+inline int32_t storedEntry(int32_t cc) {
+    const std::optional<StoredValue> value = readValue();
+    if (!value || value->bytes.size() < 512) return -2;
+    int32_t entry = 0;
+    std::memcpy(&entry, value->bytes.data() + 4 * cc, 4);
+    return entry;
+}
+
+// What MIDI learn had armed, as the next controller message shows it to a
+// host: a learned controller moves its new parameter and the host is told; a
+// forget leaves the controller unbound and moves nothing; with nothing armed
+// the controller moves the parameter it was bound to before.
+struct Armed {
+    enum Kind { Nothing, Learn, Forget, Unclear } kind;
+    int32_t parameter; // the learned parameter, else -1
+    bool operator==(const Armed&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Armed& a) {
+    const char* names[] = {"nothing", "learn", "forget", "unclear"};
+    return out << names[a.kind] << " " << a.parameter;
+}
+
+constexpr Armed kNothingArmed{Armed::Nothing, -1};
+constexpr Armed kForgetArmed{Armed::Forget, -1};
+inline Armed learnArmed(int32_t parameter) {
+    return {Armed::Learn, parameter};
+}
+
+// Binds a probe controller to a parameter of its own in the stored table,
+// sends it, and reads what happened; whatever was armed is spent by it. The
+// stored table holds only the probe's binding afterwards, if any.
+inline Armed probeArming(PluginHost& host) {
+    constexpr uint8_t kProbeCc = 90;
+    constexpr int32_t kProbeParameter = 75; // Drift Amount, on no control's menu here
+    std::vector<int32_t> table(128, -1);
+    table[kProbeCc] = kProbeParameter;
+    writeTable(table);
+    const std::size_t before = host.calls.size();
+    host.sendMidi({{0, 0xB0, kProbeCc, 100}});
+    std::vector<int32_t> automated;
+    for (std::size_t i = before; i < host.calls.size(); ++i)
+        if (host.calls[i].opcode == audioMasterAutomate) automated.push_back(host.calls[i].index);
+    const int32_t entry = storedEntry(kProbeCc);
+    if (automated.empty() && entry == -1) return kForgetArmed;
+    if (automated.size() != 1 || entry != automated[0]) return {Armed::Unclear, entry};
+    return entry == kProbeParameter ? kNothingArmed : learnArmed(entry);
+}
 
 } // namespace learned_cc_registry

@@ -12,6 +12,7 @@
 #include <vector>
 
 using namespace editor_driving;
+using namespace window_picture;
 
 namespace {
 
@@ -19,6 +20,7 @@ using namespace learned_cc_registry;
 
 constexpr int32_t kMasterVolume = 55; // knob at 888, 387, 80 x 80
 constexpr int kKnobX = 927, kKnobY = 427;
+constexpr int kKnobLeft = 888, kKnobTop = 387;
 
 // The controller bound to a parameter in the stored table, or -1.
 int32_t storedControllerOf(int32_t parameter) {
@@ -53,7 +55,13 @@ TEST_F(MidiLearnMenu, LearnFromTheMenuBindsTheNextControllerToTheKnob) {
     ASSERT_EQ(automated.size(), 1u);
     EXPECT_EQ(automated[0].index, kMasterVolume);
     EXPECT_EQ(automated[0].opt, 64.0f / 127.0f);
-    EXPECT_EQ(knob(kMasterVolume).value, 64.0f / 127.0f) << "the knob follows";
+    // The knob follows: it shows what the host's own setting of the value shows.
+    const Picture learned = capture(window);
+    host.setParameter(kMasterVolume, 0.0f);
+    ASSERT_TRUE(regionDiffers(learned, capture(window), kKnobLeft, kKnobTop, 80, 80));
+    host.setParameter(kMasterVolume, 64.0f / 127.0f);
+    EXPECT_FALSE(regionDiffers(learned, capture(window), kKnobLeft, kKnobTop, 80, 80))
+        << "the knob follows";
 
     // Bound from now on: the same controller moves it again.
     controller(21, 127);
