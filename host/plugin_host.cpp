@@ -178,6 +178,9 @@ intptr_t PluginHost::answer(AEffect* effect, int32_t opcode, int32_t index, intp
         if (!timeInfo) return 0;
         timeAnswer = *timeInfo;
         return reinterpret_cast<intptr_t>(&timeAnswer);
+    case audioMasterAutomate:
+        if (setAutomatedValueBack && effect) effect->setParameter(effect, index, opt);
+        return 0;
     case audioMasterGetSampleRate:
         return static_cast<intptr_t>(hostSampleRate);
     case audioMasterGetBlockSize:

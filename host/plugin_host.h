@@ -84,6 +84,9 @@ public:
     // What the host answers.
     int32_t versionAnswer = 2400;        // 0: a host that predates VST 2
     std::optional<VstTimeInfo> timeInfo; // none: answer 0 to the time question
+    // Answers each automation call by setting the value back at once, inside
+    // the call, as many hosts do.
+    bool setAutomatedValueBack = false;
     float hostSampleRate = 44100.0f;
     int32_t hostBlockSize = 512;
 

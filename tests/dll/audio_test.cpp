@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <numeric>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -189,42 +191,70 @@ TEST(ConcurrentWrites, SurviveEveryExchange) {
 }
 
 // The "Sync" LFO takes its phase from the song position while the transport
-// plays: the elapsed time modulo the LFO's period.
-TEST(SyncedLfo, PhaseFollowsTheSongPosition) {
+// plays: the elapsed time modulo the LFO's period. The LFO bends the pitch
+// through the mod wheel bus, so that its phase is heard: two positions a whole
+// period apart sound the same from there on, other positions differently.
+std::vector<float> syncedLfoAfter(const std::optional<VstTimeInfo>& first, double tempo) {
     PluginHost host;
-    ASSERT_NE(host.start(), nullptr) << host.error();
-    host.setParameter(5, 1.0f); // LFO Sync: "Sync"
-    host.setParameter(4, 0.0f); // LFO Rate Synced "16/4": one cycle per 16 beats
+    EXPECT_NE(host.start(), nullptr) << host.error();
+    host.setParameter(5, 1.0f);  // LFO Sync: "Sync"
+    host.setParameter(4, 0.0f);  // LFO Rate Synced "16/4": one cycle per 16 beats
+    host.setParameter(8, 0.0f);  // Mod Wheel Source: Triangle
+    host.setParameter(9, 0.0f);  // Mod Wheel Destination: Pitch
+    host.setParameter(11, 1.0f); // Mod Wheel Amount
     host.timeInfo = timeRecord(44100.0, 0.0, 120.0, true);
-    host.sendMidi({{0, kNoteOn, kNote, 100}}); // the LFO runs while the voice sounds
-    std::vector<float> ignored;
+    host.sendMidi(
+        {{0, 0xB0, 1, 127}, {0, kNoteOn, kNote, 100}}); // the LFO runs while the voice sounds
+    std::vector<float> recording, ignored;
     renderInto(host, ignored, 4096);
-    SynthEngine& engine = *pluginObject(host).engine;
-    // One cycle per 16 beats at 120 bpm: 8 s.
-    ASSERT_NEAR(engine.lfoRateHz, 0.125, 1e-9);
+    // One block from the given time, then blocks whose position runs on from it.
+    host.timeInfo = first;
+    renderInto(host, recording, 512);
+    for (int32_t block = 1; block < 8; ++block) {
+        if (first && first->flags & kVstTransportPlaying && first->tempo > 0.0)
+            host.timeInfo->ppqPos += 512.0 / 44100.0 * tempo / 60.0;
+        renderInto(host, recording, 512);
+    }
+    return recording;
+}
 
-    struct Case {
-        double ppq;
-        double phase;
+// The largest difference between two recordings of one length: positions
+// that give the same phase in exact arithmetic differ by rounding only.
+float largestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+    float largest = 0.0f;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+constexpr float kSamePhase = 1e-4f;  // rounding of the position's remainder
+constexpr float kOtherPhase = 1e-2f; // a pitch bent differently for 90 ms
+
+TEST(SyncedLfo, PhaseFollowsTheSongPosition) {
+    const auto playingAt = [](double ppq) {
+        return syncedLfoAfter(timeRecord(44100.0, ppq, 120.0, true), 120.0);
     };
-    const Case cases[] = {{0.0, 0.0},   {4.0, 0.25},  {8.0, 0.5},  {12.0, 0.75},
-                          {20.0, 0.25}, {2.0, 0.125}, {-4.0, 0.75}};
-    // A block of 0 frames renders one engine sample after the phase is set.
-    const double step = 0.125 / 44100.0;
-    for (const Case& c : cases) {
-        host.timeInfo = timeRecord(44100.0, c.ppq, 120.0, true);
-        renderInto(host, ignored, 0);
-        EXPECT_NEAR(pluginObject(host).engine->lfoPhase, c.phase + step, 1e-7) << c.ppq;
-    }
+    // At 120 bpm one cycle per 16 beats is 8 s: a quarter cycle every 4 beats.
+    const std::vector<float> quarter = playingAt(4.0);
+    EXPECT_LT(largestDifference(playingAt(20.0), quarter), kSamePhase) << "a whole cycle later";
+    EXPECT_LT(largestDifference(playingAt(-12.0), quarter), kSamePhase) << "a whole cycle earlier";
+    EXPECT_LT(largestDifference(playingAt(-4.0), playingAt(12.0)), kSamePhase) << "three quarters";
+    const double distinct[] = {0.0, 2.0, 4.0, 8.0, 12.0};
+    std::vector<std::vector<float>> heard;
+    for (double ppq : distinct)
+        heard.push_back(playingAt(ppq));
+    for (std::size_t i = 0; i < heard.size(); ++i)
+        for (std::size_t j = i + 1; j < heard.size(); ++j)
+            EXPECT_GT(largestDifference(heard[i], heard[j]), kOtherPhase)
+                << distinct[i] << " and " << distinct[j] << " beats";
 
-    // Stopped, or with a tempo of 0, the phase runs on by itself.
-    for (const VstTimeInfo& time :
-         {timeRecord(44100.0, 4.0, 120.0, false), timeRecord(44100.0, 4.0, 0.0, true)}) {
-        const double before = pluginObject(host).engine->lfoPhase;
-        host.timeInfo = time;
-        renderInto(host, ignored, 0);
-        EXPECT_NEAR(pluginObject(host).engine->lfoPhase, before + step, 1e-9);
-    }
+    // Stopped, or with a tempo of 0, the phase runs on by itself, as it does
+    // for a host that answers no time at all.
+    const std::vector<float> free = syncedLfoAfter(std::nullopt, 120.0);
+    EXPECT_EQ(syncedLfoAfter(timeRecord(44100.0, 4.0, 120.0, false), 120.0), free);
+    EXPECT_EQ(syncedLfoAfter(timeRecord(44100.0, 4.0, 0.0, true), 0.0), free);
+    EXPECT_GT(largestDifference(quarter, free), kOtherPhase)
+        << "a position that moves the phase is heard";
 }
 
 } // namespace

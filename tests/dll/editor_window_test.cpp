@@ -4,6 +4,7 @@
 //
 // Set CORVEL_EDITOR_SCREENSHOT to a file path to keep a PNG of the opened editor.
 #include "host/plugin_host.h"
+#include "tests/dll/editor_driving.h"
 #include "tests/dll/window_picture.h"
 
 #include <windows.h>
@@ -396,19 +397,30 @@ TEST_F(EditorWindow, ASecondOpenReplacesTheFirstWindow) {
     EXPECT_EQ(threadWindowsOfClass("tooltips_class32", parent).size(), 1u);
 }
 
+// A program menu closed without a choice leaves its choice due: the command
+// that arrives next chooses the program, and loads it even when it is the
+// current one.
 TEST_F(EditorWindow, ACommandWhileTheProgramMenuIsPendingChoosesAProgram) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
-    VstXSynth* synth = static_cast<VstXSynth*>(host.effect()->object);
-    editor_t* editor = static_cast<editor_t*>(synth->getEditor());
-    editor->program_menu_pending = true;
-    editor->browsing_patch_folder = true;
+    const auto closeProgramMenuUnchosen = [&] {
+        editor_driving::MenuAnswer answer(editor_driving::kCancel);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(450, 43)); // name box
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(450, 43));
+        pumpMessages();
+        return answer.seen.items;
+    };
+    ASSERT_GT(closeProgramMenuUnchosen(), 0);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(5, 0), 0);
     EXPECT_EQ(host.dispatch(effGetProgram), 5);
-    EXPECT_EQ(synth->lastLoadedProgram, -1); // the next choice loads even program 5 again
-    EXPECT_FALSE(editor->program_menu_pending);
-    EXPECT_FALSE(editor->browsing_patch_folder);
+    const float cutoff = host.getParameter(40);
+    host.setParameter(40, cutoff == 0.0f ? 1.0f : 0.0f);
+    ASSERT_GT(closeProgramMenuUnchosen(), 0);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(5, 0), 0);
+    EXPECT_EQ(host.getParameter(40), cutoff) << "program 5 loaded again";
     // Without the pending menu the same command is no program choice.
+    host.setParameter(40, cutoff == 0.0f ? 1.0f : 0.0f);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(7, 0), 0);
     EXPECT_EQ(host.dispatch(effGetProgram), 5);
+    EXPECT_NE(host.getParameter(40), cutoff);
 }

@@ -3,18 +3,10 @@
 #pragma once
 
 #include "host/plugin_host.h"
-#include "plugin/vst_x_synth.h"
 
 #include <cmath>
 #include <cstdint>
 #include <vector>
-
-// No host request reaches some operations (MIDI learn is armed by the editor);
-// a test calls them on the plug-in object itself, through its virtual table
-// inside the DLL, and reads the plug-in's members the same way.
-inline VstXSynth& pluginObject(PluginHost& host) {
-    return *static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
-}
 
 // Renders one block and appends its left channel to recording.
 inline void renderInto(PluginHost& host, std::vector<float>& recording, int32_t frames) {

@@ -1,7 +1,10 @@
 // MIDI input of the real DLL: notes, all notes off, the wheels and pressure on
-// every channel, kinds that change nothing, and MIDI learn with its registry
-// value, which the tests read back and leave as they found it.
-#include "plugin/state_chunk.h"
+// every channel, kinds that change nothing, and MIDI learn, armed from a
+// control's menu in the editor, with its registry value, which the tests read
+// back and leave as they found it.
+#include "params/parameters.h"
+#include "tests/dll/editor_driving.h"
+#include "tests/dll/host_chunk.h"
 #include "tests/dll/rendering.h"
 #include "tests/dll_registry/learned_cc_registry.h"
 
@@ -20,11 +23,7 @@ using namespace learned_cc_registry;
 using Table = std::vector<int32_t>;
 
 Table unbound() {
-    return Table(kLearnedCcCount, -1);
-}
-
-void writeTable(const Table& table) {
-    writeValue(REG_SZ, table.data(), static_cast<DWORD>(table.size() * sizeof(int32_t)));
+    return Table(host_chunk::kControllerCount, -1);
 }
 
 // The stored table as the plug-in wrote it: the string type holding the 512
@@ -38,7 +37,7 @@ Table storedTable() {
     EXPECT_TRUE(value->bytes.size() == 512 ||
                 (value->bytes.size() == 513 && value->bytes[512] == 0))
         << value->bytes.size() << " bytes";
-    Table table(kLearnedCcCount, 0);
+    Table table(host_chunk::kControllerCount, 0);
     std::memcpy(table.data(), value->bytes.data(), std::min<size_t>(512, value->bytes.size()));
     return table;
 }
@@ -51,15 +50,33 @@ void settle(PluginHost& host) {
     renderInto(host, ignored, 4096);
 }
 
-class Midi : public ::testing::Test {
+// Where a control's menu opens, in the editor's client pixels.
+struct Place {
+    int x, y;
+};
+constexpr Place kCutoffKnob{761, 88};           // parameter 40
+constexpr Place kModWheelShapingKnob{189, 344}; // parameter 10
+constexpr Place kOnSourceKnob{297, 173};        // parameter 12
+constexpr Place kAmountToFilterKnob{845, 427};  // parameter 50
+
+// A started, settled instance with its editor open, whose control menus arm
+// learn and forget as the user does.
+class Midi : public editor_driving::OpenEditor {
 protected:
     void SetUp() override {
-        ASSERT_NE(host.start(), nullptr) << host.error();
+        OpenEditor::SetUp();
         settle(host);
         host.clearCalls();
     }
+    // The instance goes before the registry is put back as the test found it.
+    void TearDown() override { host.close(); }
 
-    VstXSynth& synth() { return pluginObject(host); }
+    void armLearn(Place control) {
+        ASSERT_EQ(rightClick(control.x, control.y, editor_driving::kChooseLearn).items, 2);
+    }
+    void armForget(Place control) {
+        ASSERT_EQ(rightClick(control.x, control.y, editor_driving::kChooseForget).items, 2);
+    }
 
     std::vector<PluginHost::HostCall> automation() const {
         return host.callsOf(audioMasterAutomate);
@@ -69,8 +86,7 @@ protected:
         host.sendMidi({{0, static_cast<uint8_t>(0xB0 | channel), number, value}});
     }
 
-    Guard registry; // leaves the registry as the test found it, after the host has gone
-    PluginHost host;
+    Guard registry;
 };
 
 // A phrase on one channel: a note, then its note-off in a later block.
@@ -140,17 +156,45 @@ TEST_F(Midi, WheelsAndPressureOnEveryChannel) {
         EXPECT_EQ(host.getParameter(2), 64.0f / 127.0f) << "channel " << int(channel);
         controller(1, 0, channel);
         host.sendMidi({{0, static_cast<uint8_t>(0xD0 | channel), 100, 0}});
-        EXPECT_EQ(synth().params->channel_pressure, 100.0f / 127.0f) << "channel " << int(channel);
         host.sendMidi({{0, static_cast<uint8_t>(0xD0 | channel), 0, 0}});
     }
     EXPECT_TRUE(automation().empty()) << "the host is not told";
+}
+
+// Channel pressure has no parameter: it is heard through the mod wheel bus
+// shaped by it, the same from every channel.
+TEST(MidiPressure, ShapesTheModWheelBusFromEveryChannel) {
+    const auto played = [](uint8_t channel, uint8_t pressure) {
+        PluginHost host;
+        EXPECT_NE(host.start(), nullptr) << host.error();
+        settle(host);
+        host.setParameter(param::mw_source, 0.0f);         // Triangle
+        host.setParameter(param::mw_destination, 0.0f);    // Pitch
+        host.setParameter(param::mw_shaping, 2.0f / 3.0f); // Pressure, step 2 of 0..3
+        host.setParameter(param::mw_amount, 1.0f);
+        host.clearCalls();
+        const uint8_t status = static_cast<uint8_t>(channel);
+        host.sendMidi({{0, static_cast<uint8_t>(0xB0 | status), 1, 127},
+                       {0, static_cast<uint8_t>(0xD0 | status), pressure, 0},
+                       {0, static_cast<uint8_t>(0x90 | status), 60, 100}});
+        std::vector<float> recording;
+        for (int block = 0; block < 4; ++block)
+            renderInto(host, recording, 2048);
+        EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty()) << "the host is not told";
+        return recording;
+    };
+    const std::vector<float> pressed = played(0, 100);
+    EXPECT_NE(pressed, played(0, 0)) << "pressure changes the sound";
+    EXPECT_NE(pressed, played(0, 127)) << "by its amount";
+    for (uint8_t channel = 1; channel < 16; ++channel)
+        EXPECT_EQ(played(channel, 100), pressed) << "channel " << int(channel);
 }
 
 TEST_F(Midi, PolyPressureProgramChangeAndSystemExclusiveChangeNothing) {
     PluginHost reference;
     ASSERT_NE(reference.start(), nullptr);
     settle(reference);
-    synth().armMidiLearn(40);
+    armLearn(kCutoffKnob);
     for (PluginHost* h : {&host, &reference})
         h->sendMidi({{0, 0x90, 60, 100}});
     host.clearCalls();
@@ -184,8 +228,8 @@ TEST_F(Midi, PolyPressureProgramChangeAndSystemExclusiveChangeNothing) {
         EXPECT_EQ(host.getParameter(index), reference.getParameter(index)) << index;
     EXPECT_EQ(host.dispatch(effGetProgram), 0);
     EXPECT_TRUE(automation().empty());
-    EXPECT_EQ(synth().learnArmedParam, 40) << "still armed";
     EXPECT_FALSE(readValue().has_value());
+    EXPECT_EQ(probeArming(host), learnArmed(40)) << "still armed";
 }
 
 TEST_F(Midi, LearnBindsTheNextControllerAndWritesTheRegistry) {
@@ -194,21 +238,25 @@ TEST_F(Midi, LearnBindsTheNextControllerAndWritesTheRegistry) {
     table[9] = 40;
     table[20] = 30;
     writeTable(table);
-    synth().armMidiLearn(40);
+    armLearn(kCutoffKnob);
+    // Notes, bend and pressure leave it armed for the controller after them.
     host.sendMidi({{0, 0x90, 60, 100}, {0, 0xE0, 0, 64}, {0, 0xD0, 5, 0}});
-    EXPECT_EQ(synth().learnArmedParam, 40) << "notes, bend and pressure leave it armed";
 
     controller(74, 127, 2);
     Table expected = unbound();
     expected[20] = 30;
     expected[74] = 40;
     EXPECT_EQ(storedTable(), expected);
-    EXPECT_EQ(synth().learnArmedParam, -1);
     EXPECT_EQ(host.getParameter(40), 1.0f);
     const std::vector<PluginHost::HostCall> calls = automation();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].index, 40);
     EXPECT_EQ(calls[0].opt, 1.0f);
+
+    // Spent: the next unbound controller binds nothing.
+    controller(75, 10);
+    EXPECT_EQ(storedTable(), expected);
+    EXPECT_EQ(automation().size(), 1u);
 
     controller(74, 0, 9);
     EXPECT_EQ(host.getParameter(40), 0.0f);
@@ -221,19 +269,24 @@ TEST_F(Midi, ForgetUnbindsTheControllerThatArrives) {
     table[5] = 10;
     writeTable(table);
     const float before = host.getParameter(30);
-    synth().armMidiForget(10);
+    armForget(kModWheelShapingKnob);
     controller(20, 99);
     Table expected = unbound();
     expected[5] = 10;
     EXPECT_EQ(storedTable(), expected) << "parameter 10 keeps its own controller";
-    EXPECT_EQ(synth().forgetArmedParam, -1);
     EXPECT_EQ(host.getParameter(30), before);
     EXPECT_TRUE(automation().empty());
+
+    // Spent: the next bound controller moves its parameter again.
+    controller(5, 127);
+    EXPECT_EQ(storedTable(), expected);
+    EXPECT_EQ(host.getParameter(10), 1.0f);
+    EXPECT_EQ(automation().size(), 1u);
 }
 
 TEST_F(Midi, LearnAndForgetTogetherLeaveTheControllerUnbound) {
-    synth().armMidiLearn(12);
-    synth().armMidiForget(50);
+    armLearn(kOnSourceKnob);
+    armForget(kAmountToFilterKnob);
     controller(33, 10);
     EXPECT_EQ(storedTable(), unbound());
     EXPECT_TRUE(automation().empty());
@@ -263,15 +316,13 @@ TEST_F(Midi, EveryControllerMessageReadsTheRegistry) {
 }
 
 TEST_F(Midi, ATableFromAChunkHoldsUntilTheNextControllerMessage) {
-    void* data = nullptr;
-    const intptr_t size = host.dispatch(effGetChunk, 0, 0, &data);
-    ASSERT_EQ(size, kStateChunkSize);
-    StateChunk chunk = readStateChunk(data);
-    std::fill(std::begin(chunk.learnedCcs), std::end(chunk.learnedCcs), -1);
-    chunk.learnedCcs[74] = 40;
-    std::vector<uint8_t> bytes(kStateChunkSize);
-    writeStateChunk(chunk, bytes.data());
-    ASSERT_EQ(host.dispatch(effSetChunk, 0, size, bytes.data()), 0);
+    intptr_t size = 0;
+    host_chunk::Chunk chunk = host_chunk::chunkOf(host, &size);
+    ASSERT_EQ(size, host_chunk::kSize);
+    for (int32_t cc = 0; cc < host_chunk::kControllerCount; ++cc)
+        chunk.setLearned(cc, -1);
+    chunk.setLearned(74, 40);
+    ASSERT_EQ(host_chunk::restore(host, chunk), 0);
     EXPECT_FALSE(readValue().has_value()) << "a restore does not write the registry";
 
     controller(74, 127); // no registry value: the restored table holds
@@ -282,7 +333,22 @@ TEST_F(Midi, ATableFromAChunkHoldsUntilTheNextControllerMessage) {
     writeTable(table);
     controller(74, 127);
     EXPECT_EQ(host.getParameter(41), 1.0f) << "the registry's table replaces it";
-    EXPECT_EQ(synth().learnedCcs[74], 41);
+    EXPECT_EQ(host_chunk::chunkOf(host).learned(74), 41);
+}
+
+// The notification carries the value as received, not quantized to the step
+// it stores; a host that sets the value back inside the notification, which
+// comes from inside processEvents, finds no lock held against it.
+TEST_F(Midi, ALearnedControllerTellsTheHostTheValueAsReceived) {
+    armLearn(kModWheelShapingKnob); // four steps
+    host.setAutomatedValueBack = true;
+    controller(74, 50);
+    const std::vector<PluginHost::HostCall> calls = automation();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].index, 10);
+    EXPECT_EQ(calls[0].opt, 50.0f / 127.0f);
+    EXPECT_EQ(calls[0].effect, host.effect());
+    EXPECT_EQ(host.getParameter(10), 1.0f / 3.0f); // nearest step, 1 of 0..3
 }
 
 } // namespace
@@ -297,15 +363,13 @@ TEST_F(Midi, ANewInstanceStartsUnboundAndReadsTheRegistryAtItsFirstController) {
     writeTable(table);
     PluginHost second;
     ASSERT_NE(second.start(), nullptr) << second.error();
-    VstXSynth& fresh = pluginObject(second);
-    EXPECT_EQ(Table(std::begin(fresh.learnedCcs), std::end(fresh.learnedCcs)), unbound());
-    void* data = nullptr;
-    ASSERT_EQ(second.dispatch(effGetChunk, 0, 0, &data), kStateChunkSize);
-    const StateChunk chunk = readStateChunk(data);
-    EXPECT_EQ(Table(std::begin(chunk.learnedCcs), std::end(chunk.learnedCcs)), unbound());
+    intptr_t size = 0;
+    const host_chunk::Chunk chunk = host_chunk::chunkOf(second, &size);
+    ASSERT_EQ(size, host_chunk::kSize);
+    EXPECT_EQ(chunk.learnedTable(), unbound());
 
     second.sendMidi({{0, 0xB0, 74, 127}});
-    EXPECT_EQ(fresh.learnedCcs[74], 40);
+    EXPECT_EQ(host_chunk::chunkOf(second).learned(74), 40);
     EXPECT_EQ(second.getParameter(40), 1.0f);
 }
 
