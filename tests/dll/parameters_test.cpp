@@ -1,8 +1,9 @@
 // The 76 parameters as a host meets them in the real DLL: values through the
-// record's setParameter and getParameter, texts through the dispatcher, and
-// the automation notifications of the plug-in's own setters.
+// record's setParameter and getParameter and texts through the dispatcher.
+// The plug-in's own notifications are seen where they start: editor gestures
+// (editor_window_test), programs (programs_test) and learned controllers
+// (dll_registry/midi_test).
 #include "host/plugin_host.h"
-#include "plugin/vst_x_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,6 @@ protected:
         Buffer buffer;
         host.dispatch(opcode, index, 0, buffer.bytes.data());
         return buffer;
-    }
-
-    // No host request reaches the automated setters (the editor, MIDI learn,
-    // patch files and programs do); a test calls them on the plug-in object
-    // itself, through its virtual table inside the DLL.
-    VstXSynth& synth() {
-        return *static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
     }
 
     PluginHost host;
@@ -141,71 +135,4 @@ TEST_F(HostParameters, HostValuesRoundTripAndTheHostIsNotTold) {
 TEST_F(HostParameters, EveryIndexCanBeAutomated) {
     for (int32_t index : {0, 40, 75, 76})
         EXPECT_EQ(host.dispatch(effCanBeAutomated, index), 1) << "parameter " << index;
-}
-
-// The notification carries the value as received: not quantized to the
-// step it stores, and sent for an index outside the table too.
-TEST_F(HostParameters, AutomatedSettersTellTheHostTheValueAsReceived) {
-    synth().setParameterAutomated(5, 0.4f);
-    synth().setParameterAutomated(76, 0.3f);
-    synth().setParameterAutomated(40, 0.25); // double
-    synth().setParameterAndNotify(33, 0);    // integer
-    synth().setParameterAndNotify(-1, 0.7f);
-    const auto calls = host.callsOf(audioMasterAutomate);
-    ASSERT_EQ(calls.size(), 5u);
-    const std::pair<int32_t, float> expected[] = {
-        {5, 0.4f}, {76, 0.3f}, {40, 0.25f}, {33, 0.0f}, {-1, 0.7f}};
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].index, expected[i].first);
-        EXPECT_EQ(calls[i].opt, expected[i].second);
-        EXPECT_EQ(calls[i].effect, host.effect());
-    }
-    EXPECT_EQ(host.getParameter(5), 1.0f / 3.0f);
-    EXPECT_EQ(host.getParameter(40), 0.25f);
-    EXPECT_EQ(host.getParameter(33), 0.0f);
-}
-
-TEST_F(HostParameters, PlainSetterOverloadsStoreWithoutTellingTheHost) {
-    synth().setParameter(75, 1);   // integer
-    synth().setParameter(42, 0.5); // double
-    EXPECT_EQ(host.getParameter(75), 1.0f);
-    EXPECT_EQ(host.getParameter(42), 0.5f);
-    EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
-}
-
-namespace {
-
-// A host that answers every automation notification by setting the parameter
-// back at once, as many hosts do.
-AEffect* reentrantEffect = nullptr;
-int automateCalls = 0;
-
-intptr_t reentrantHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
-    if (opcode == audioMasterVersion) return 2400;
-    if (opcode == audioMasterAutomate && effect) {
-        ++automateCalls;
-        effect->setParameter(effect, index, opt);
-    }
-    return 0;
-}
-
-} // namespace
-
-// Automation comes back re-entrantly, also while the render lock is held
-// (learned controllers notify from inside processEvents): the setters and
-// the host's setParameter take no lock.
-TEST(HostParametersReentrant, HostSettingTheValueBackInsideTheNotification) {
-    PluginHost loader;
-    ASSERT_TRUE(loader.load()) << loader.error();
-    reentrantEffect = loader.entry()(reentrantHost);
-    ASSERT_NE(reentrantEffect, nullptr);
-    auto& synth = *static_cast<VstXSynth*>(static_cast<AudioEffect*>(reentrantEffect->object));
-    automateCalls = 0;
-    {
-        std::lock_guard<std::mutex> held(synth.renderLock);
-        synth.setParameterAutomated(40, 0.125f);
-    }
-    EXPECT_EQ(automateCalls, 1);
-    EXPECT_EQ(reentrantEffect->getParameter(reentrantEffect, 40), 0.125f);
-    reentrantEffect->dispatcher(reentrantEffect, effClose, 0, 0, nullptr, 0.0f);
 }

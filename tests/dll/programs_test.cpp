@@ -1,11 +1,10 @@
 // Program changes, program names and the state chunk, as a host sees them.
-#include "editor/control_layout.h"
-#include "editor/editor.h"
-#include "editor/knob.h"
 #include "host/plugin_host.h"
-#include "plugin/state_chunk.h"
-#include "plugin/vst_x_synth.h"
 #include "programs/factory_program_table.h"
+#include "tests/dll/host_chunk.h"
+#include "tests/dll/window_picture.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,20 @@
 #include <vector>
 
 namespace {
+
+using host_chunk::Chunk;
+
+// The chunk in a host's bytes, and back into the first 916 of them.
+Chunk parsed(const std::vector<unsigned char>& bytes) {
+    Chunk chunk;
+    std::memcpy(chunk.bytes.data(), bytes.data(),
+                std::min<std::size_t>(bytes.size(), host_chunk::kSize));
+    return chunk;
+}
+
+void writeInto(const Chunk& chunk, std::vector<unsigned char>& bytes) {
+    std::memcpy(bytes.data(), chunk.bytes.data(), host_chunk::kSize);
+}
 
 constexpr int32_t kKeyboardMode = 67;
 constexpr float kHighest = 2.0f / 3.0f;
@@ -35,7 +48,7 @@ protected:
     std::vector<unsigned char> chunk(PluginHost& from) {
         void* data = nullptr;
         const intptr_t size = from.dispatch(effGetChunk, 0, 0, &data);
-        EXPECT_EQ(size, kStateChunkSize);
+        EXPECT_EQ(size, host_chunk::kSize);
         EXPECT_NE(data, nullptr);
         if (!data || size <= 0) return {};
         const auto* bytes = static_cast<const unsigned char*>(data);
@@ -197,24 +210,24 @@ TEST_F(Programs, HostNamesAreCutAtTwentyFourCharacters) {
 
 TEST_F(Programs, TheStoredNameIsTheWholeName) {
     selectProgram(116);
-    const StateChunk state = readStateChunk(chunk().data());
-    EXPECT_EQ(std::string(state.programName), "Electro Bass - Yet Another House LR");
+    const Chunk state = parsed(chunk());
+    EXPECT_EQ(std::string(state.name()), "Electro Bass - Yet Another House LR");
 }
 
 TEST_F(Programs, ChunkAfterConstruction) {
     const std::vector<unsigned char> bytes = chunk();
     ASSERT_EQ(bytes.size(), 916u);
-    const StateChunk state = readStateChunk(bytes.data());
-    EXPECT_EQ(state.program, 0);
-    EXPECT_STREQ(state.programName, "Default");
-    for (int32_t i = 7; i < kStateChunkNameSize; ++i)
-        EXPECT_EQ(state.programName[i], 0) << i;
+    const Chunk state = parsed(bytes);
+    EXPECT_EQ(state.program(), 0);
+    EXPECT_STREQ(state.name(), "Default");
+    for (int32_t i = 7; i < host_chunk::kNameSize; ++i)
+        EXPECT_EQ(state.name()[i], 0) << i;
     for (int32_t i = 0; i < FactoryProgramTable::settingCount(0); ++i) {
         const ProgramSetting s = FactoryProgramTable::setting(0, i);
-        EXPECT_EQ(state.parameters[s.index], s.value) << s.index;
+        EXPECT_EQ(state.parameter(s.index), s.value) << s.index;
     }
-    for (int32_t cc = 0; cc < kLearnedCcCount; ++cc)
-        EXPECT_EQ(state.learnedCcs[cc], -1) << cc;
+    for (int32_t cc = 0; cc < host_chunk::kControllerCount; ++cc)
+        EXPECT_EQ(state.learned(cc), -1) << cc;
 }
 
 TEST_F(Programs, AShortChunkIsRefusedAndChangesNothing) {
@@ -222,13 +235,13 @@ TEST_F(Programs, AShortChunkIsRefusedAndChangesNothing) {
     host.setParameter(40, 0.4321f);
     const std::vector<unsigned char> before = chunk();
 
-    StateChunk other = readStateChunk(before.data());
-    other.program = 3;
-    std::strcpy(other.programName, "Something Else");
-    other.parameters[40] = 0.9f;
-    other.learnedCcs[7] = 40;
+    Chunk other = parsed(before);
+    other.setProgram(3);
+    std::strcpy(other.name(), "Something Else");
+    other.setParameter(40, 0.9f);
+    other.setLearned(7, 40);
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(other, bytes.data());
+    writeInto(other, bytes);
 
     host.clearCalls();
     EXPECT_EQ(restore(bytes, 915), -1);
@@ -238,14 +251,14 @@ TEST_F(Programs, AShortChunkIsRefusedAndChangesNothing) {
 }
 
 TEST_F(Programs, ALongerChunkIsReadForItsFirst916Bytes) {
-    StateChunk state = readStateChunk(chunk().data());
-    state.program = 9;
-    std::strcpy(state.programName, "My Bass");
-    state.parameters[40] = 0.25f;
-    state.parameters[67] = kHighest;
-    state.learnedCcs[74] = 40;
+    Chunk state = parsed(chunk());
+    state.setProgram(9);
+    std::strcpy(state.name(), "My Bass");
+    state.setParameter(40, 0.25f);
+    state.setParameter(67, kHighest);
+    state.setLearned(74, 40);
     std::vector<unsigned char> bytes(1000, 0xFF);
-    writeStateChunk(state, bytes.data());
+    writeInto(state, bytes);
 
     host.clearCalls();
     EXPECT_EQ(restore(bytes, 1000), 0);
@@ -263,14 +276,14 @@ TEST_F(Programs, AChunkCarriesTheSoundIntoAnotherInstance) {
     host.setParameter(75, 1.0f);
     // Give the first instance learned controllers too (a restore is the only
     // way in without MIDI).
-    StateChunk learned = readStateChunk(chunk().data());
-    learned.learnedCcs[7] = 40;
-    learned.learnedCcs[74] = 42;
+    Chunk learned = parsed(chunk());
+    learned.setLearned(7, 40);
+    learned.setLearned(74, 42);
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(learned, bytes.data());
+    writeInto(learned, bytes);
     ASSERT_EQ(restore(bytes, 916), 0);
     const std::vector<unsigned char> stored = chunk();
-    EXPECT_EQ(readStateChunk(stored.data()).learnedCcs[74], 42);
+    EXPECT_EQ(parsed(stored).learned(74), 42);
 
     PluginHost second;
     ASSERT_NE(second.start(), nullptr) << second.error();
@@ -308,11 +321,11 @@ TEST_F(Programs, AChunkCarriesTheSoundIntoAnotherInstance) {
 }
 
 TEST_F(Programs, TheRestoredProgramCountsAsLoaded) {
-    StateChunk state = readStateChunk(chunk().data());
-    state.program = 5;
-    state.parameters[40] = 0.111f;
+    Chunk state = parsed(chunk());
+    state.setProgram(5);
+    state.setParameter(40, 0.111f);
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(state, bytes.data());
+    writeInto(state, bytes);
     ASSERT_EQ(restore(bytes, 916), 0);
 
     host.clearCalls();
@@ -325,62 +338,83 @@ TEST_F(Programs, TheRestoredProgramCountsAsLoaded) {
 }
 
 TEST_F(Programs, AStoredProgramNumberOutsideTheTableIsKeptAsItIs) {
-    StateChunk state = readStateChunk(chunk().data());
-    state.program = 300;
+    Chunk state = parsed(chunk());
+    state.setProgram(300);
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(state, bytes.data());
+    writeInto(state, bytes);
     ASSERT_EQ(restore(bytes, 916), 0);
     EXPECT_EQ(currentProgram(), 300);
     char buffer[40];
     std::memset(buffer, kNoise, sizeof buffer);
     host.dispatch(effGetProgramName, 0, 0, buffer);
     EXPECT_EQ(static_cast<unsigned char>(buffer[0]), kNoise);
-    EXPECT_EQ(readStateChunk(chunk().data()).program, 300);
+    EXPECT_EQ(parsed(chunk()).program(), 300);
 }
 
 // A stored name that fills all 96 bytes has no terminator; the name held in
 // memory keeps its first 95 characters so that it always ends in one.
 TEST_F(Programs, AFullNameFieldIsHeldTerminated) {
-    StateChunk state = readStateChunk(chunk().data());
-    std::memset(state.programName, 'x', kStateChunkNameSize);
+    Chunk state = parsed(chunk());
+    std::memset(state.name(), 'x', host_chunk::kNameSize);
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(state, bytes.data());
+    writeInto(state, bytes);
     ASSERT_EQ(restore(bytes, 916), 0);
-    const StateChunk back = readStateChunk(chunk().data());
-    EXPECT_EQ(std::string(back.programName, 95), std::string(95, 'x'));
-    EXPECT_EQ(back.programName[95], 0);
+    const Chunk back = parsed(chunk());
+    EXPECT_EQ(std::string(back.name(), 95), std::string(95, 'x'));
+    EXPECT_EQ(back.name()[95], 0);
 }
 
 // A restored state reaches the editor: the name box takes the stored name and
-// the controls the stored values, although the host is not told.
+// the controls the stored values, although the host is not told. Seen in the
+// picture: the cutoff knob shows what a host's own setting of the value
+// shows, the name box changes, and nothing else does.
 TEST_F(Programs, ARestoredChunkRefreshesTheEditor) {
-    auto* synth = static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
-    auto* editor = static_cast<editor_t*>(synth->getEditor());
-    ASSERT_NE(editor, nullptr);
-    auto knobValues = [editor] {
-        std::vector<float> v;
-        for (int32_t slot = 0; slot < kControlCount; ++slot)
-            if (const knob_t* knob = editor->knobAt(slot)) v.push_back(knob->value);
-        return v;
+    using namespace window_picture;
+    const auto editorWindow = [](PluginHost& of) {
+        return FindWindowExA(static_cast<HWND>(of.editorParent()), nullptr,
+                             "RM-4 Corvel Synthesizer", nullptr);
     };
-    const std::vector<float> before = knobValues();
+    ASSERT_TRUE(host.openEditor());
+    HWND window = editorWindow(host);
+    ASSERT_NE(window, nullptr);
+    const Picture before = capture(window);
 
     // The current state with one value and the name changed.
-    StateChunk state = readStateChunk(chunk().data());
-    std::strcpy(state.programName, "My Bass");
-    ASSERT_NE(state.parameters[40], 0.25f);
-    state.parameters[40] = 0.25f; // Cutoff, a knob
+    Chunk state = parsed(chunk());
+    std::strcpy(state.name(), "My Bass");
+    ASSERT_NE(state.parameter(40), 0.25f);
+    state.setParameter(40, 0.25f); // Cutoff, a knob
     std::vector<unsigned char> bytes(916);
-    writeStateChunk(state, bytes.data());
+    writeInto(state, bytes);
     host.clearCalls();
     ASSERT_EQ(restore(bytes, 916), 0);
-
-    EXPECT_STREQ(editor->program_name, "My Bass");
-    const std::vector<float> after = knobValues();
-    ASSERT_EQ(after.size(), before.size());
-    std::vector<float> changed;
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i]) changed.push_back(after[i]);
-    EXPECT_EQ(changed, std::vector<float>{0.25f});
+    const Picture after = capture(window);
     EXPECT_TRUE(automation().empty());
+
+    struct Area {
+        int x, y, w, h;
+        bool contains(int px, int py) const {
+            return px >= x && px < x + w && py >= y && py < y + h;
+        }
+    };
+    const Area nameBox{355, 33, 193, 21};
+    const Area cutoffKnob{721, 48, 80, 80};
+    EXPECT_TRUE(regionDiffers(before, after, nameBox.x, nameBox.y, nameBox.w, nameBox.h));
+    int changedElsewhere = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!nameBox.contains(x, y) && !cutoffKnob.contains(x, y) &&
+                before.at(x, y) != after.at(x, y))
+                ++changedElsewhere;
+    EXPECT_EQ(changedElsewhere, 0);
+
+    PluginHost reference;
+    ASSERT_NE(reference.start(), nullptr) << reference.error();
+    ASSERT_TRUE(reference.openEditor());
+    ASSERT_NE(editorWindow(reference), nullptr);
+    const Picture unchanged = capture(editorWindow(reference));
+    reference.setParameter(40, 0.25f);
+    const Picture set = capture(editorWindow(reference));
+    ASSERT_TRUE(regionDiffers(unchanged, set, cutoffKnob.x, cutoffKnob.y, 80, 80));
+    EXPECT_FALSE(regionDiffers(set, after, cutoffKnob.x, cutoffKnob.y, 80, 80));
 }
