@@ -27,8 +27,20 @@ protected:
         file.write(text);
         return instance.load(file.path());
     }
+    // Applies text as the reader does, whatever its answer: the bar's arrow
+    // steps to it once the bar browses the file's folder, which holds only it.
+    void playText(const std::string& text) {
+        if (!browsing) {
+            file.write(patchDocument({})); // names the instrument, sets nothing
+            ASSERT_TRUE(instance.load(file.path()));
+            browsing = true;
+        }
+        file.write(text);
+        instance.stepToNextFile();
+    }
     Instance instance;
     TempFile file;
+    bool browsing = false;
 };
 
 // The parameters a file carries: all but the wheels, the Semi knobs,
@@ -69,10 +81,8 @@ TEST_F(PatchReader, WrittenSoundReadsBackThroughASecondInstance) {
         if (!written(index)) continue;
         EXPECT_NEAR(target.get(index), source.get(index), kSixDecimals) << "parameter " << index;
     }
-    // The controls follow: a selector, a switch and a continuous knob.
-    EXPECT_EQ(target.editor().selectorAt(57)->selected, 18); // MW PGM Shaping
-    EXPECT_EQ(target.editor().knobAt(8)->step, 4);           // Mod Wheel Source
-    EXPECT_NEAR(target.editor().knobAt(40)->value, 0.123457f, kSixDecimals);
+    // The controls follow: selectors, switches and knobs.
+    EXPECT_TRUE(controlsShowTheirValues(target));
 }
 
 TEST_F(PatchReader, EveryShapingStepSurvivesTheRenumbering) {
@@ -154,19 +164,24 @@ TEST_F(PatchReader, AppliedValuesTellTheHostAndMoveTheControls) {
     EXPECT_FLOAT_EQ(automations[0].opt, 0.2f);
     EXPECT_EQ(automations[1].index, 57);
     EXPECT_FLOAT_EQ(automations[1].opt, 1.0f);
-    EXPECT_FLOAT_EQ(instance.editor().knobAt(40)->value, 0.2f);
-    EXPECT_EQ(instance.editor().selectorAt(56)->selected, 8);
+    EXPECT_TRUE(controlsShowTheirValues(instance));
 }
 
 TEST_F(PatchReader, OnlyTheExactProductIdentifierAnswersTrue) {
     const char* others[] = {"com.quorvane.Corvel ", "COM.QUORVANE.CORVEL", "com.other.Device", ""};
+    // The values are applied all the same, as the arrows show; the dialog
+    // undoes a false answer.
     for (const char* other : others) {
         instance.set(40, 0.75f);
-        // The values are applied all the same; the caller undoes a false answer.
         EXPECT_FALSE(load({{"cutoff", "0.1"}}, other)) << '"' << other << '"';
+        EXPECT_EQ(instance.get(40), 0.75f) << "put back";
+        playText(patchDocument({{"cutoff", "0.1"}}, other));
         EXPECT_NEAR(instance.get(40), 0.1f, kSixDecimals);
     }
-    EXPECT_FALSE(loadText("<DaverizAdiro><Value property=\"cutoff\">0.2</Value></DaverizAdiro>"));
+    const std::string unnamed =
+        "<DaverizAdiro><Value property=\"cutoff\">0.2</Value></DaverizAdiro>";
+    EXPECT_FALSE(loadText(unnamed));
+    playText(unnamed);
     EXPECT_NEAR(instance.get(40), 0.2f, kSixDecimals);
 
     // A later Properties with the identifier counts; a later other one does
@@ -275,15 +290,16 @@ TEST_F(PatchReader, BrokenDocumentsFailCleanly) {
          "<r><Value property=\"cutoff\">0.2</Value></x><Value property=\"cutoff\">0.9</Value></r>",
          false, 0.2f},
     };
+    // The answer shows in the dialog, which puts the sound back after a
+    // failure; what the reader applied shows when the arrows play the file.
     for (const Case& c : cases) {
         instance.set(40, 0.75f);
         EXPECT_EQ(loadText(c.text), c.answer) << c.what;
+        EXPECT_NEAR(instance.get(40), c.answer ? c.cutoff : 0.75f, kSixDecimals) << c.what;
+        instance.set(40, 0.75f);
+        playText(c.text);
         EXPECT_NEAR(instance.get(40), c.cutoff, kSixDecimals) << c.what;
     }
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    EXPECT_FALSE(instance.load(std::string(folder) + "corvel_no_such_file.repatch"));
-    EXPECT_FALSE(instance.load(""));
 }
 
 TEST_F(PatchReader, ThousandsOfElementsAndDeepNesting) {

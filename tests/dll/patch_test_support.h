@@ -1,12 +1,12 @@
-// Support for the patch file tests: a plug-in instance with its editor,
-// temporary files that remove themselves, a catcher of the debugger output,
-// and a reader of the written document's tags that leans on nothing of the
+// Support for the patch file tests: a plug-in instance with its editor, whose
+// patch bar saves and loads files, temporary files that remove themselves, a catcher of the
+// debugger output, and a reader of the written document's tags that leans on nothing of the
 // plug-in's own.
 #pragma once
 
-#include "editor/editor.h"
 #include "host/plugin_host.h"
-#include "plugin/vst_x_synth.h"
+#include "tests/dll/file_dialogs.h"
+#include "tests/dll/window_picture.h"
 
 #include <windows.h>
 
@@ -24,53 +24,114 @@
 
 namespace patch_test {
 
-// One plug-in instance started as a host does, reached as the plug-in object
-// and as its editor.
+// Places on the editor's patch bar, in client pixels.
+constexpr POINT kNextArrow{560, 50};
+constexpr POINT kLoadButton{605, 44};
+constexpr POINT kSaveButton{638, 44};
+// The name box, where a loaded file's name shows.
+constexpr RECT kNameBox{355, 33, 548, 54};
+
+// One plug-in instance started as a host does, with its editor open on the
+// host's window; patch files go in and out through the bar's dialogs, as the
+// user saves and loads them.
 struct Instance {
     PluginHost host;
+    HWND window = nullptr;
+
     Instance() {
         EXPECT_NE(host.start(), nullptr) << host.error();
+        EXPECT_TRUE(host.openEditor());
+        window = FindWindowExA(static_cast<HWND>(host.editorParent()), nullptr,
+                               "RM-4 Corvel Synthesizer", nullptr);
+        EXPECT_NE(window, nullptr);
         host.clearCalls();
     }
-    VstXSynth& synth() {
-        return *static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
+
+    // A left press and release with the cursor on the spot, as Windows sends it.
+    void click(POINT at) {
+        POINT screen = at;
+        ClientToScreen(window, &screen);
+        SetCursorPos(screen.x, screen.y);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
     }
-    editor_t& editor() { return *static_cast<editor_t*>(synth().getEditor()); }
-    bool save(const std::string& path) { return editor().savePatchFile(path.c_str()); }
-    bool load(const std::string& path) { return editor().loadPatchFile(path.c_str()); }
+
+    // The current sound saved under path through the Save dialog; false
+    // when a message box said the file could not be written.
+    bool save(const std::string& path) {
+        file_dialogs::DialogDriver driver;
+        driver.then(file_dialogs::typeName(path));
+        driver.then(file_dialogs::press(IDOK));
+        click(kSaveButton);
+        EXPECT_TRUE(driver.finished()) << path;
+        return driver.finished() && driver.boxes.empty();
+    }
+
+    // The file at path selected in the Load dialog, which plays it, and the
+    // dialog confirmed; false when a message box said the file failed (the
+    // sound is then put back as it was).
+    bool load(const std::string& path) {
+        const std::size_t slash = path.find_last_of('\\');
+        const std::string folder = path.substr(0, slash + 1);
+        const std::string name = path.substr(slash + 1);
+        file_dialogs::DialogDriver driver;
+        driver.then(file_dialogs::goToFolder(folder));
+        driver.then(file_dialogs::waitForFile(name));
+        driver.then(file_dialogs::selectFile(name));
+        driver.then(file_dialogs::press(IDOK));
+        click(kLoadButton);
+        EXPECT_TRUE(driver.finished()) << path;
+        return driver.finished() && driver.boxes.empty();
+    }
+
+    // The next file of the folder the bar steps through, played by the arrow
+    // as the reader applies it, with no undo and no message when it fails.
+    void stepToNextFile() { click(kNextArrow); }
+
     float get(int32_t index) { return host.getParameter(index); }
     void set(int32_t index, float value) { host.setParameter(index, value); }
 };
 
-// A file in %TEMP% with a name of its own, removed with the object.
+// Pixels that differ between two pictures of the editor outside its name box.
+inline int differencesOutsideTheNameBox(const window_picture::Picture& a,
+                                        const window_picture::Picture& b) {
+    int differing = 0;
+    for (int y = 0; y < window_picture::kHeight; ++y)
+        for (int x = 0; x < window_picture::kWidth; ++x) {
+            const bool inBox = x >= kNameBox.left && x < kNameBox.right && y >= kNameBox.top &&
+                               y < kNameBox.bottom;
+            if (!inBox && a.at(x, y) != b.at(x, y)) ++differing;
+        }
+    return differing;
+}
+
+// True when every control of target shows its value as an instance whose
+// host set the same values shows it.
+inline bool controlsShowTheirValues(Instance& target) {
+    Instance reference;
+    for (int32_t index = 0; index < 76; ++index)
+        reference.set(index, target.get(index));
+    return differencesOutsideTheNameBox(window_picture::capture(target.window),
+                                        window_picture::capture(reference.window)) == 0;
+}
+
+// A file named Patch.repatch alone in a folder of its own under %TEMP%,
+// removed with the folder.
 class TempFile {
 public:
-    TempFile() {
-        static int counter = 0;
-        char folder[MAX_PATH];
-        GetTempPathA(MAX_PATH, folder);
-        path_ = std::string(folder) + "corvel_patch_test_" + std::to_string(GetCurrentProcessId()) +
-                "_" + std::to_string(counter++) + ".repatch";
-    }
-    explicit TempFile(const std::string& content) : TempFile() { write(content); }
-    ~TempFile() { DeleteFileA(path_.c_str()); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
     const std::string& path() const { return path_; }
-    void write(const std::string& content) const {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out << content;
-    }
-    bool exists() const { return GetFileAttributesA(path_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    void write(const std::string& content) const { folder_.write(kName, content); }
+    bool exists() const { return folder_.exists(kName); }
     // The file's bytes, or empty when there is no file.
-    std::string read() const {
-        std::ifstream in(path_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read() const { return folder_.read(kName); }
 
 private:
-    std::string path_;
+    static constexpr const char* kName = "Patch.repatch";
+    file_dialogs::TempFolder folder_;
+    std::string path_ = folder_.file(kName);
 };
 
 // Catches every OutputDebugStringW of this process while it lives: the call

@@ -248,22 +248,3 @@ TEST_F(PatchWriter, ReplacesAnExistingFile) {
     EXPECT_EQ(document.find("xxxx"), std::string::npos);
     EXPECT_EQ(valuesOf(document).size(), 70u);
 }
-
-TEST_F(PatchWriter, FolderThatDoesNotExistFailsAndCreatesNothing) {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    const std::string missing =
-        std::string(folder) + "corvel_no_such_folder_" + std::to_string(GetCurrentProcessId());
-    const std::string path = missing + "\\Lead.repatch";
-    EXPECT_FALSE(instance.save(path));
-    EXPECT_EQ(GetFileAttributesA(missing.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(instance.save(""));
-}
-
-TEST_F(PatchWriter, FolderInPlaceOfTheFileFails) {
-    ASSERT_TRUE(CreateDirectoryA(file.path().c_str(), nullptr));
-    EXPECT_FALSE(instance.save(file.path()));
-    EXPECT_TRUE(GetFileAttributesA(file.path().c_str()) & FILE_ATTRIBUTE_DIRECTORY);
-    RemoveDirectoryA(file.path().c_str());
-}

@@ -2,11 +2,12 @@
 // arrows and the name box, the host's arrow-key events, the program menu, and
 // the open and save dialogs with their message boxes, each driven from a
 // thread timer inside its own modal loop.
-#include "editor/editor.h"
 #include "host/plugin_host.h"
-#include "plugin/vst_x_synth.h"
 #include "programs/factory_program_table.h"
+#include "tests/dll/file_dialogs.h"
+#include "tests/dll/host_chunk.h"
 #include "tests/dll/patch_test_support.h"
+#include "tests/dll/window_picture.h"
 
 #include <windows.h>
 
@@ -24,11 +25,12 @@
 
 namespace {
 
+using namespace file_dialogs;
+using namespace window_picture;
+
 constexpr const char* kEditorClass = "RM-4 Corvel Synthesizer";
 constexpr int kCutoff = 40;
 constexpr int kResonance = 42;
-constexpr int kFileNameBox = 0x47c; // cmb13, the dialogs' file-name field
-constexpr int kShellView = 0x461;   // lst2, the view of the folder's files
 
 // Places on the bar, in client pixels.
 constexpr POINT kPreviousArrow{560, 35};
@@ -44,236 +46,6 @@ void pumpMessages() {
         DispatchMessageA(&message);
 }
 
-std::string classOf(HWND window) {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-std::string textOf(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-// Visible top-level windows of this process of one class.
-std::vector<HWND> ownWindowsOfClass(const char* className) {
-    struct Search {
-        std::string className;
-        std::vector<HWND> found;
-    } search{className, {}};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            Search& s = *reinterpret_cast<Search*>(data);
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            if (process == GetCurrentProcessId() && IsWindowVisible(window) &&
-                classOf(window) == s.className)
-                s.found.push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// The list of files in a file dialog, or null.
-HWND fileList(HWND dialog) {
-    HWND view = GetDlgItem(dialog, kShellView);
-    return view ? FindWindowExA(view, nullptr, "SysListView32", nullptr) : nullptr;
-}
-
-int listedItem(HWND list, const std::string& name) {
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[MAX_PATH] = {};
-        LVITEMA item{};
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-        if (name == text) return i;
-    }
-    return -1;
-}
-
-// Drives the file dialogs and message boxes of this process from a thread
-// timer: every message box is recorded and closed with OK; the steps run one
-// after another on the file dialog that is open, each until it answers true.
-// After a bounded number of ticks everything open is cancelled, so that a
-// dialog that never behaves as expected cannot hold the test up.
-class DialogDriver {
-public:
-    using Step = std::function<bool(HWND dialog)>;
-    struct Box {
-        std::string caption, text;
-    };
-
-    DialogDriver() {
-        current = this;
-        timer = SetTimer(nullptr, 0, 20, &DialogDriver::tick);
-    }
-    ~DialogDriver() {
-        KillTimer(nullptr, timer);
-        current = nullptr;
-    }
-    DialogDriver(const DialogDriver&) = delete;
-    DialogDriver& operator=(const DialogDriver&) = delete;
-
-    void then(Step step) { steps.push_back(std::move(step)); }
-    bool finished() const { return next == steps.size(); }
-
-    std::vector<Box> boxes;
-    std::vector<RECT> dialogs; // where each file dialog stood when first seen
-
-private:
-    static constexpr int kTickLimit = 1500;
-
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        if (current) current->onTick();
-    }
-
-    void onTick() {
-        const bool givingUp = ++ticks > kTickLimit;
-        HWND dialog = nullptr;
-        for (HWND window : ownWindowsOfClass("#32770")) {
-            if (fileList(window) || GetDlgItem(window, kFileNameBox)) {
-                dialog = window;
-                continue;
-            }
-            // A message box: its caption and its text, then OK.
-            if (seenBoxes.insert(window).second) {
-                Box box{textOf(window), {}};
-                for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-                    if (classOf(c) == "Static" && !textOf(c).empty()) box.text = textOf(c);
-                boxes.push_back(box);
-                PostMessageA(window, WM_COMMAND, IDOK, 0);
-            }
-        }
-        if (!dialog) return;
-        if (seenDialogs.insert(dialog).second) {
-            RECT place{};
-            GetWindowRect(dialog, &place);
-            dialogs.push_back(place);
-        }
-        if (givingUp) {
-            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            return;
-        }
-        // A step may open a message box whose loop ticks again: only the
-        // outermost tick runs steps.
-        if (running || finished()) return;
-        running = true;
-        if (steps[next](dialog)) ++next;
-        running = false;
-    }
-
-    static inline DialogDriver* current = nullptr;
-    UINT_PTR timer = 0;
-    std::vector<Step> steps;
-    size_t next = 0;
-    int ticks = 0;
-    bool running = false;
-    std::set<HWND> seenBoxes, seenDialogs;
-};
-
-// Steps of a file dialog.
-DialogDriver::Step goToFolder(const std::string& folder) {
-    return [folder](HWND dialog) {
-        SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
-                     reinterpret_cast<LPARAM>(folder.c_str()));
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-        return true;
-    };
-}
-
-DialogDriver::Step waitForFile(const std::string& name) {
-    return [name](HWND dialog) {
-        HWND list = fileList(dialog);
-        return list && listedItem(list, name) >= 0;
-    };
-}
-
-// Selects a file in the list as a click on it would.
-DialogDriver::Step selectFile(const std::string& name) {
-    return [name](HWND dialog) {
-        HWND list = fileList(dialog);
-        const int item = list ? listedItem(list, name) : -1;
-        if (item < 0) return false;
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-        state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageA(list, LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
-        return true;
-    };
-}
-
-DialogDriver::Step typeName(const std::string& name) {
-    return [name](HWND dialog) {
-        SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
-                     reinterpret_cast<LPARAM>(name.c_str()));
-        return true;
-    };
-}
-
-DialogDriver::Step press(int button) {
-    return [button](HWND dialog) {
-        PostMessageA(dialog, WM_COMMAND, button, 0);
-        return true;
-    };
-}
-
-DialogDriver::Step whileOpen(std::function<void()> action) {
-    return [action](HWND) {
-        action();
-        return true;
-    };
-}
-
-// A folder of its own under %TEMP%, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "corvel_bar_" + std::to_string(GetCurrentProcessId()) + "_" +
-                std::to_string(counter++) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
-    }
-    ~TempFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            do {
-                const std::string file = path_ + found.cFileName;
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileA(file.c_str());
-                }
-            } while (FindNextFileA(search, &found));
-            FindClose(search);
-        }
-        RemoveDirectoryA(path_.c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + name; }
-    void write(const std::string& name, const std::string& content) const {
-        std::ofstream(file(name), std::ios::binary | std::ios::trunc) << content;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool exists(const std::string& name) const {
-        return GetFileAttributesA(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-
-private:
-    std::string path_;
-};
-
 std::string patchWithCutoff(const std::string& cutoff,
                             const std::string& productId = "com.quorvane.Corvel") {
     return patch_test::patchDocument({{"cutoff", cutoff}}, productId);
@@ -287,8 +59,6 @@ protected:
         window =
             FindWindowExA(static_cast<HWND>(host.editorParent()), nullptr, kEditorClass, nullptr);
         ASSERT_NE(window, nullptr);
-        synth = static_cast<VstXSynth*>(static_cast<AudioEffect*>(host.effect()->object));
-        editor = static_cast<editor_t*>(synth->getEditor());
     }
 
     // A left press and release with the cursor on the spot, as Windows sends it.
@@ -307,15 +77,44 @@ protected:
 
     int32_t program() { return static_cast<int32_t>(host.dispatch(effGetProgram)); }
     void selectProgram(int32_t n) { host.dispatch(effSetProgram, 0, n); }
-    std::string nameBox() const { return editor->program_name; }
+    // True when the name box shows name: as an instance shows it whose host
+    // restored a state of that name.
+    bool nameBoxShows(const std::string& name, const Picture& shown) {
+        if (!reference.effect()) {
+            EXPECT_NE(reference.start(), nullptr) << reference.error();
+            EXPECT_TRUE(reference.openEditor());
+        }
+        HWND other = FindWindowExA(static_cast<HWND>(reference.editorParent()), nullptr,
+                                   kEditorClass, nullptr);
+        host_chunk::Chunk state = host_chunk::chunkOf(reference);
+        std::memset(state.name(), 0, host_chunk::kNameSize);
+        std::memcpy(state.name(), name.data(), std::min<std::size_t>(name.size(), 95));
+        host_chunk::restore(reference, state);
+        const RECT box = patch_test::kNameBox;
+        return !regionDiffers(shown, capture(other), box.left, box.top, box.right - box.left,
+                              box.bottom - box.top);
+    }
+    bool nameBoxShows(const std::string& name) { return nameBoxShows(name, capture(window)); }
+
+    // The file name of folder chosen in the Load dialog, which plays it, and
+    // the dialog confirmed: the bar then steps through that folder.
+    void loadThroughTheDialog(const TempFolder& folder, const std::string& name) {
+        DialogDriver driver;
+        driver.then(goToFolder(folder.path()));
+        driver.then(waitForFile(name));
+        driver.then(selectFile(name));
+        driver.then(press(IDOK));
+        click(kLoadButton);
+        ASSERT_TRUE(driver.finished());
+        ASSERT_TRUE(driver.boxes.empty());
+    }
     intptr_t keyEvent(int32_t character, unsigned char virt) {
         return host.dispatch(effEditKeyDown, character, virt, nullptr, 0.0f);
     }
 
     PluginHost host;
     HWND window = nullptr;
-    VstXSynth* synth = nullptr;
-    editor_t* editor = nullptr;
+    PluginHost reference; // started when a name is first compared
 };
 
 // The arrow keys held as the keyboard state of this thread says.
@@ -355,9 +154,9 @@ TEST_F(ProgramBar, ArrowsStepThroughTheFactoryProgramsAndWrapAround) {
         selectProgram(c.from);
         click(c.at);
         EXPECT_EQ(program(), c.to) << c.from << " at " << c.at.x << "," << c.at.y;
-        EXPECT_EQ(nameBox(), FactoryProgramTable::name(c.to)) << c.from;
-        EXPECT_FALSE(editor->browsing_patch_folder);
+        EXPECT_TRUE(nameBoxShows(FactoryProgramTable::name(c.to))) << c.from;
     }
+    EXPECT_FALSE(nameBoxShows("Not A Program")) << "the comparison tells names apart";
     // The new program's settings are in place: 228 and 0 differ in Cutoff.
     selectProgram(228);
     const float cutoff228 = host.getParameter(kCutoff);
@@ -379,44 +178,6 @@ TEST_F(ProgramBar, ARestoredOutOfRangeProgramStillStepsIntoTheTable) {
     ASSERT_EQ(program(), -5);
     click(kNextArrow);
     EXPECT_EQ(program(), 225);
-}
-
-TEST_F(ProgramBar, ArrowKeysFromTheHostStepLikeTheArrows) {
-    struct Case {
-        int32_t character;
-        unsigned char virt;
-        intptr_t used;
-        int32_t to; // from program 5
-    };
-    const Case cases[] = {
-        {0, VKEY_DOWN, 1, 6},  {0, VKEY_UP, 1, 4}, {0, VKEY_LEFT, 0, 5},
-        {0, VKEY_RIGHT, 0, 5}, {'a', 0, 0, 5},
-    };
-    for (const Case& c : cases) {
-        selectProgram(5);
-        editor->program_menu_pending = true;
-        EXPECT_EQ(keyEvent(c.character, c.virt), c.used) << int(c.virt);
-        EXPECT_EQ(program(), c.to) << int(c.virt);
-        // A used key closes the program menu's mark; another changes nothing.
-        EXPECT_EQ(editor->program_menu_pending, c.used == 0) << int(c.virt);
-    }
-    editor->program_menu_pending = false;
-
-    // An arrow key held while the mouse is pressed anywhere steps too.
-    selectProgram(5);
-    {
-        HeldKey down(VK_DOWN);
-        click(kBackground);
-        EXPECT_EQ(program(), 6);
-        // The key event of a key that is held already steps once, not twice.
-        EXPECT_EQ(keyEvent(0, VKEY_DOWN), 1);
-        EXPECT_EQ(program(), 7);
-    }
-    {
-        HeldKey up(VK_UP);
-        click(kBackground);
-        EXPECT_EQ(program(), 6);
-    }
 }
 
 namespace {
@@ -506,8 +267,50 @@ protected:
 
 } // namespace
 
+TEST_F(ProgramMenu, ArrowKeysFromTheHostStepLikeTheArrows) {
+    struct Case {
+        int32_t character;
+        unsigned char virt;
+        intptr_t used;
+        int32_t to; // from program 5
+    };
+    const Case cases[] = {
+        {0, VKEY_DOWN, 1, 6},  {0, VKEY_UP, 1, 4}, {0, VKEY_LEFT, 0, 5},
+        {0, VKEY_RIGHT, 0, 5}, {'a', 0, 0, 5},
+    };
+    for (const Case& c : cases) {
+        selectProgram(5);
+        ASSERT_TRUE(pressNameBox()); // closed without a choice: its mark is set
+        EXPECT_EQ(keyEvent(c.character, c.virt), c.used) << int(c.virt);
+        EXPECT_EQ(program(), c.to) << int(c.virt);
+        // A used key closes the program menu's mark, so the next press opens
+        // it again; another key leaves the mark, which that press closes.
+        EXPECT_EQ(pressNameBox(), c.used != 0) << int(c.virt);
+        click(kBackground); // ends any mark
+    }
+
+    // An arrow key held while the mouse is pressed anywhere steps too.
+    selectProgram(5);
+    {
+        HeldKey down(VK_DOWN);
+        click(kBackground);
+        EXPECT_EQ(program(), 6);
+        // The key event of a key that is held already steps once, not twice.
+        EXPECT_EQ(keyEvent(0, VKEY_DOWN), 1);
+        EXPECT_EQ(program(), 7);
+    }
+    {
+        HeldKey up(VK_UP);
+        click(kBackground);
+        EXPECT_EQ(program(), 6);
+    }
+}
+
 TEST_F(ProgramMenu, ListsEveryBankAndItsChoiceLoadsTheProgram) {
-    editor->browsing_patch_folder = true;
+    // The bar steps through a patch folder until a program is chosen.
+    TempFolder folder;
+    folder.write("Bright.repatch", patchWithCutoff("0.125"));
+    loadThroughTheDialog(folder, "Bright.repatch");
     // "Perc Lead" is the sixth item; its first sound is "80s Hit".
     ASSERT_TRUE(
         pressNameBox({VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
@@ -537,9 +340,12 @@ TEST_F(ProgramMenu, ListsEveryBankAndItsChoiceLoadsTheProgram) {
     EXPECT_EQ(seen.place.bottom, press.y);
 
     EXPECT_EQ(program(), 134);
-    EXPECT_EQ(nameBox(), "Perc Lead - 80s Hit");
-    EXPECT_FALSE(editor->program_menu_pending);
-    EXPECT_FALSE(editor->browsing_patch_folder);
+    EXPECT_TRUE(nameBoxShows("Perc Lead - 80s Hit"));
+    // The menu is closed and the arrows step through the programs again.
+    EXPECT_TRUE(pressNameBox());
+    click(kBackground);
+    click(kNextArrow);
+    EXPECT_EQ(program(), 135);
 }
 
 TEST_F(ProgramMenu, TheProgramLoadedLastKeepsTheSoundOnceThenLoadsAfresh) {
@@ -563,18 +369,11 @@ TEST_F(ProgramMenu, TheProgramLoadedLastKeepsTheSoundOnceThenLoadsAfresh) {
 TEST_F(ProgramMenu, ASecondPressOnTheNameBoxClosesTheMarkInsteadOfOpening) {
     selectProgram(3);
     ASSERT_TRUE(pressNameBox()); // closed without a choice
-    EXPECT_TRUE(editor->program_menu_pending);
-    EXPECT_NE(editor->program_menu, nullptr);
-
     EXPECT_FALSE(pressNameBox());
-    EXPECT_FALSE(editor->program_menu_pending);
-    EXPECT_EQ(editor->program_menu, nullptr);
-
     EXPECT_TRUE(pressNameBox());
-    EXPECT_TRUE(editor->program_menu_pending);
     // Any press elsewhere ends the mark too.
     click(kBackground);
-    EXPECT_FALSE(editor->program_menu_pending);
+    EXPECT_TRUE(pressNameBox());
     EXPECT_EQ(program(), 3);
 }
 
@@ -585,12 +384,12 @@ constexpr const char* kSaveError = "Error: Could not save patch file :-(";
 
 class PatchDialogs : public ProgramBar {
 protected:
-    // The listed paths as the arrows see them.
-    std::vector<std::string> listed() const {
-        return std::vector<std::string>(editor->patch_paths,
-                                        editor->patch_paths + editor->patch_count);
+    // The learned controller table as the host stores it, with one entry.
+    void restoreLearned(int32_t cc, int32_t parameter) {
+        host_chunk::Chunk state = host_chunk::chunkOf(host);
+        state.setLearned(cc, parameter);
+        host_chunk::restore(host, state);
     }
-    std::string current() const { return editor->patch_paths[editor->patch_index]; }
 
     TempFolder folder;
 };
@@ -601,14 +400,12 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
     folder.write("Bright.repatch", patchWithCutoff("0.125"));
     folder.write("Capital.REPATCH", patchWithCutoff("0.875"));
     selectProgram(7);
-    const std::string before = nameBox();
     const float cutoff = host.getParameter(kCutoff);
     ASSERT_NE(cutoff, 0.125f);
-    synth->learnedCcs[20] = 5;
+    restoreLearned(20, 5);
 
     float auditioned = -1.0f, afterCapital = -1.0f;
-    std::string auditionName;
-    bool auditionBrowsing = false;
+    Picture audition;
     {
         DialogDriver driver;
         driver.then(goToFolder(folder.path()));
@@ -616,9 +413,8 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
         driver.then(selectFile("Bright.repatch"));
         driver.then(whileOpen([&] {
             auditioned = host.getParameter(kCutoff);
-            auditionName = nameBox();
-            auditionBrowsing = editor->browsing_patch_folder;
-            synth->learnedCcs[20] = 9; // put back by the cancel, as part of the state
+            audition = capture(window);
+            restoreLearned(20, 9); // put back by the cancel, as part of the state
         }));
         // Its extension in capitals: not a patch file to play.
         driver.then(selectFile("Capital.REPATCH"));
@@ -634,15 +430,16 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
         EXPECT_EQ(driver.dialogs[0].top, press.y - 100);
     }
     EXPECT_EQ(auditioned, 0.125f);
-    EXPECT_EQ(auditionName, "Bright");
-    EXPECT_TRUE(auditionBrowsing);
+    EXPECT_TRUE(nameBoxShows("Bright", audition));
     EXPECT_EQ(afterCapital, 0.125f);
 
     EXPECT_EQ(host.getParameter(kCutoff), cutoff);
     EXPECT_EQ(program(), 7);
-    EXPECT_EQ(nameBox(), before);
-    EXPECT_EQ(synth->learnedCcs[20], 5);
-    EXPECT_FALSE(editor->browsing_patch_folder);
+    EXPECT_TRUE(nameBoxShows(FactoryProgramTable::name(7)));
+    EXPECT_EQ(host_chunk::chunkOf(host).learned(20), 5);
+    // The arrows step through the programs, not the folder.
+    click(kNextArrow);
+    EXPECT_EQ(program(), 8);
 }
 
 TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
@@ -655,7 +452,7 @@ TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
     const float cutoff = host.getParameter(kCutoff);
 
     float afterForeign = -1.0f, resonanceAfterForeign = -1.0f;
-    std::string nameAfterForeign;
+    Picture afterForeignShown;
     size_t boxesAfterForeign = 0;
     DialogDriver driver;
     driver.then(goToFolder(folder.path()));
@@ -664,7 +461,7 @@ TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
     driver.then(whileOpen([&] {
         afterForeign = host.getParameter(kCutoff);
         resonanceAfterForeign = host.getParameter(kResonance);
-        nameAfterForeign = nameBox();
+        afterForeignShown = capture(window);
         boxesAfterForeign = driver.boxes.size();
     }));
     driver.then(selectFile("Good.repatch"));
@@ -674,7 +471,7 @@ TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
 
     EXPECT_EQ(afterForeign, cutoff);
     EXPECT_EQ(resonanceAfterForeign, 0.125f);
-    EXPECT_EQ(nameAfterForeign, "Default");
+    EXPECT_TRUE(nameBoxShows("Default", afterForeignShown));
     ASSERT_EQ(boxesAfterForeign, 1u);
     EXPECT_EQ(driver.boxes[0].caption, "Load Patch");
     EXPECT_EQ(driver.boxes[0].text, kLoadError);
@@ -683,12 +480,17 @@ TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
     // Confirmed: the last audition stays, and the arrows now step through
     // the folder with it as the current file.
     EXPECT_EQ(host.getParameter(kCutoff), 0.375f);
-    EXPECT_EQ(nameBox(), "Good");
-    EXPECT_TRUE(editor->browsing_patch_folder);
-    EXPECT_EQ(std::string(editor->patch_folder), folder.path());
-    EXPECT_EQ(std::string(editor->patch_pattern), folder.path() + "*.repatch");
-    EXPECT_EQ(editor->patch_count, 2);
-    EXPECT_EQ(current(), folder.file("Good.repatch"));
+    EXPECT_TRUE(nameBoxShows("Good"));
+    // The next file of the two is the foreign one, played without a message
+    // and not undone; the one after it is this one again.
+    click(kNextArrow);
+    EXPECT_EQ(host.getParameter(kCutoff), 0.25f);
+    EXPECT_TRUE(nameBoxShows("Foreign"));
+    click(kNextArrow);
+    EXPECT_EQ(host.getParameter(kCutoff), 0.375f);
+    EXPECT_TRUE(nameBoxShows("Good"));
+    EXPECT_EQ(driver.boxes.size(), 1u);
+    EXPECT_EQ(program(), 0);
 }
 
 TEST_F(PatchDialogs, SavingNamesTheBoxAndTheArrowsThenStepThroughItsFolder) {
@@ -712,34 +514,30 @@ TEST_F(PatchDialogs, SavingNamesTheBoxAndTheArrowsThenStepThroughItsFolder) {
     EXPECT_EQ(
         patch_test::writtenText(patch_test::withoutBom(folder.read("My Lead.repatch")), "cutoff"),
         "0.625000");
-    EXPECT_EQ(nameBox(), "My Lead");
-    EXPECT_TRUE(editor->browsing_patch_folder);
-    ASSERT_EQ(editor->patch_count, 3);
-    EXPECT_EQ(current(), folder.file("My Lead.repatch"));
+    EXPECT_TRUE(nameBoxShows("My Lead"));
 
-    // Stepping on visits every file once and comes back; each names the box,
-    // the broken one too, and no message is shown.
+    // Stepping on, or back, visits every file once and comes back to this
+    // one; each names the box, the broken one too, and no message is shown.
+    // Each file is told by the cutoff it sets.
+    const auto fileNow = [&]() -> std::string {
+        const float cutoff = host.getParameter(kCutoff);
+        const std::string name = cutoff == 0.25f    ? "Other"
+                                 : cutoff == 0.5f   ? "Broken"
+                                 : cutoff == 0.625f ? "My Lead"
+                                                    : "(unknown)";
+        EXPECT_TRUE(nameBoxShows(name)) << name;
+        return name;
+    };
     DialogDriver boxes;
-    std::set<std::string> names;
-    for (int i = 0; i < 3; ++i) {
-        click(kNextArrow);
-        names.insert(nameBox());
-        if (nameBox() == "Other") {
-            EXPECT_EQ(host.getParameter(kCutoff), 0.25f);
-        } else if (nameBox() == "Broken") {
-            EXPECT_EQ(host.getParameter(kCutoff), 0.5f);
-        } else if (nameBox() == "My Lead") {
-            EXPECT_EQ(host.getParameter(kCutoff), 0.625f);
+    for (POINT arrow : {kNextArrow, kPreviousArrow}) {
+        std::set<std::string> names;
+        for (int i = 0; i < 3; ++i) {
+            click(arrow);
+            names.insert(fileNow());
         }
+        EXPECT_EQ(names, (std::set<std::string>{"My Lead", "Other", "Broken"}));
+        EXPECT_EQ(fileNow(), "My Lead");
     }
-    EXPECT_EQ(names, (std::set<std::string>{"My Lead", "Other", "Broken"}));
-    EXPECT_EQ(current(), folder.file("My Lead.repatch"));
-    // And back: the previous arrow from the first file wraps to the last.
-    editor->patch_index = 0;
-    click(kPreviousArrow);
-    EXPECT_EQ(editor->patch_index, 2);
-    click(kNextArrow);
-    EXPECT_EQ(editor->patch_index, 0);
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(program(), 0); // the factory programs stay where they were
 }
@@ -783,9 +581,11 @@ TEST_F(PatchDialogs, ASaveThatIsNotMadeChangesNothing) {
         if (c.created) {
             EXPECT_FALSE(folder.exists(c.created)) << what;
         }
-        EXPECT_EQ(nameBox(), "Default") << what;
-        EXPECT_FALSE(editor->browsing_patch_folder) << what;
-        EXPECT_EQ(editor->patch_count, 0) << what;
+        EXPECT_TRUE(nameBoxShows("Default")) << what;
+        // The arrows still step through the programs.
+        click(kNextArrow);
+        EXPECT_EQ(program(), 1) << what;
+        selectProgram(0);
     }
     CloseHandle(locked);
     EXPECT_EQ(folder.read("Locked.repatch"), patchWithCutoff("0.25"));
