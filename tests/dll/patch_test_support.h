@@ -1,7 +1,7 @@
 // Support for the patch file tests: a plug-in instance with its editor, whose
-// patch bar saves and loads files, temporary files that remove themselves, a catcher of the
-// debugger output, and a reader of the written document's tags that leans on nothing of the
-// plug-in's own.
+// patch bar saves and loads files; temporary files that remove themselves; a
+// catcher of the debugger output; and a reader of the written document's tags
+// that leans on nothing of the plug-in's own.
 #pragma once
 
 #include "host/plugin_host.h"
