@@ -199,7 +199,7 @@ TEST(SyncedLfo, PhaseFollowsTheSongPosition) {
     host.sendMidi({{0, kNoteOn, kNote, 100}}); // the LFO runs while the voice sounds
     std::vector<float> ignored;
     renderInto(host, ignored, 4096);
-    SynthEngine& engine = *pluginObject(host).engine;
+    const SynthEngine& engine = pluginObject(host).synthCore().engine();
     // One cycle per 16 beats at 120 bpm: 8 s.
     ASSERT_NEAR(engine.lfoRateHz, 0.125, 1e-9);
 
@@ -214,16 +214,17 @@ TEST(SyncedLfo, PhaseFollowsTheSongPosition) {
     for (const Case& c : cases) {
         host.timeInfo = timeRecord(44100.0, c.ppq, 120.0, true);
         renderInto(host, ignored, 0);
-        EXPECT_NEAR(pluginObject(host).engine->lfoPhase, c.phase + step, 1e-7) << c.ppq;
+        EXPECT_NEAR(pluginObject(host).synthCore().engine().lfoPhase, c.phase + step, 1e-7)
+            << c.ppq;
     }
 
     // Stopped, or with a tempo of 0, the phase runs on by itself.
     for (const VstTimeInfo& time :
          {timeRecord(44100.0, 4.0, 120.0, false), timeRecord(44100.0, 4.0, 0.0, true)}) {
-        const double before = pluginObject(host).engine->lfoPhase;
+        const double before = pluginObject(host).synthCore().engine().lfoPhase;
         host.timeInfo = time;
         renderInto(host, ignored, 0);
-        EXPECT_NEAR(pluginObject(host).engine->lfoPhase, before + step, 1e-9);
+        EXPECT_NEAR(pluginObject(host).synthCore().engine().lfoPhase, before + step, 1e-9);
     }
 }
 

@@ -580,6 +580,14 @@ TEST_F(ProgramMenu, ASecondPressOnTheNameBoxClosesTheMarkInsteadOfOpening) {
 
 namespace {
 
+// Binds one controller in the instance's table, as a restored state would.
+void setLearnedCc(VstXSynth& synth, int32_t number, int32_t parameter) {
+    int32_t table[kLearnedCcCount];
+    synth.synthCore().copyLearnedCcs(table);
+    table[number] = parameter;
+    synth.synthCore().restoreLearnedCcs(table);
+}
+
 constexpr const char* kLoadError = "Error: Could not load patch file :-(";
 constexpr const char* kSaveError = "Error: Could not save patch file :-(";
 
@@ -604,7 +612,7 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
     const std::string before = nameBox();
     const float cutoff = host.getParameter(kCutoff);
     ASSERT_NE(cutoff, 0.125f);
-    synth->learnedCcs[20] = 5;
+    setLearnedCc(*synth, 20, 5);
 
     float auditioned = -1.0f, afterCapital = -1.0f;
     std::string auditionName;
@@ -618,7 +626,7 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
             auditioned = host.getParameter(kCutoff);
             auditionName = nameBox();
             auditionBrowsing = editor->browsing_patch_folder;
-            synth->learnedCcs[20] = 9; // put back by the cancel, as part of the state
+            setLearnedCc(*synth, 20, 9); // put back by the cancel, as part of the state
         }));
         // Its extension in capitals: not a patch file to play.
         driver.then(selectFile("Capital.REPATCH"));
@@ -641,7 +649,7 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
     EXPECT_EQ(host.getParameter(kCutoff), cutoff);
     EXPECT_EQ(program(), 7);
     EXPECT_EQ(nameBox(), before);
-    EXPECT_EQ(synth->learnedCcs[20], 5);
+    EXPECT_EQ(synth->synthCore().learnedCc(20), 5);
     EXPECT_FALSE(editor->browsing_patch_folder);
 }
 

@@ -13,8 +13,8 @@ namespace {
 class ContextMenu : public OpenEditor {
 protected:
     void disarm() {
-        synth().learnArmedParam = -1;
-        synth().forgetArmedParam = -1;
+        synth().armMidiLearn(-1);
+        synth().armMidiForget(-1);
     }
     bool anyLearnMark() {
         for (int32_t slot = 0; slot < kControlCount; ++slot)
@@ -40,8 +40,8 @@ TEST_F(ContextMenu, OpensAboveThePointerWithLearnAndForget) {
 
     // Closed without a choice: nothing armed, the host told nothing, the
     // picture not repainted; the mark stays until the next press.
-    EXPECT_EQ(synth().learnArmedParam, -1);
-    EXPECT_EQ(synth().forgetArmedParam, -1);
+    EXPECT_EQ(synth().synthCore().learnArmed(), -1);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), -1);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
     EXPECT_TRUE(knob(42).learn_mark);
@@ -70,8 +70,8 @@ TEST_F(ContextMenu, EachChoiceArmsTheParameterOfTheControlUnderThePointer) {
         if (c.mode_parameter >= 0) host.setParameter(c.mode_parameter, c.mode);
         const MenuSeen seen = rightClick(c.x, c.y, c.learn ? kChooseLearn : kChooseForget);
         EXPECT_EQ(seen.items, 2) << c.parameter;
-        EXPECT_EQ(synth().learnArmedParam, c.learn ? c.parameter : -1) << c.parameter;
-        EXPECT_EQ(synth().forgetArmedParam, c.learn ? -1 : c.parameter) << c.parameter;
+        EXPECT_EQ(synth().synthCore().learnArmed(), c.learn ? c.parameter : -1) << c.parameter;
+        EXPECT_EQ(synth().synthCore().forgetArmed(), c.learn ? -1 : c.parameter) << c.parameter;
     }
     EXPECT_FALSE(selector(67).learn_mark) << "a selector's mark is spent by its command";
     EXPECT_TRUE(host.callsOf(audioMasterAutomate).empty());
@@ -80,11 +80,11 @@ TEST_F(ContextMenu, EachChoiceArmsTheParameterOfTheControlUnderThePointer) {
 TEST_F(ContextMenu, LaterChoicesReplaceTheArmedParameterOfTheirKindOnly) {
     rightClick(927, 427, kChooseLearn);  // Master Volume
     rightClick(845, 260, kChooseForget); // Filter Sustain
-    EXPECT_EQ(synth().learnArmedParam, 55);
-    EXPECT_EQ(synth().forgetArmedParam, 48);
+    EXPECT_EQ(synth().synthCore().learnArmed(), 55);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), 48);
     rightClick(845, 170, kChooseLearn); // Filter Decay
-    EXPECT_EQ(synth().learnArmedParam, 47);
-    EXPECT_EQ(synth().forgetArmedParam, 48);
+    EXPECT_EQ(synth().synthCore().learnArmed(), 47);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), 48);
 }
 
 TEST_F(ContextMenu, NoMenuOffTheControlsAndEveryMarkCleared) {
@@ -102,7 +102,7 @@ TEST_F(ContextMenu, NoMenuOffTheControlsAndEveryMarkCleared) {
     }
     // Even a command arriving now arms nothing.
     SendMessageA(window, WM_COMMAND, 0, 0);
-    EXPECT_EQ(synth().learnArmedParam, -1);
+    EXPECT_EQ(synth().synthCore().learnArmed(), -1);
     EXPECT_TRUE(host.calls.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_F(ContextMenu, ARightPressLeavesADragAndAPendingSelectorEditAsTheyAre) {
     send(WM_LBUTTONDOWN, 90, 420); // Glide Rate
     rightClick(760, 255, kChooseLearn);
     EXPECT_TRUE(knob(7).pressed);
-    EXPECT_EQ(synth().learnArmedParam, 42);
+    EXPECT_EQ(synth().synthCore().learnArmed(), 42);
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].opcode, audioMasterBeginEdit);
     EXPECT_EQ(host.calls[0].index, 7);
@@ -121,7 +121,7 @@ TEST_F(ContextMenu, AChoiceEndsAPendingSelectorEditWithoutChangingIt) {
     selector(64).menu_pending = true;
     const int32_t before = selector(64).selected;
     rightClick(760, 255, kChooseForget);
-    EXPECT_EQ(synth().forgetArmedParam, 42);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), 42);
     EXPECT_EQ(selector(64).selected, before);
     EXPECT_FALSE(selector(64).menu_pending);
     ASSERT_EQ(host.calls.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(ContextMenu, AChoiceEndsAPendingSelectorEditWithoutChangingIt) {
 TEST_F(ContextMenu, AChoiceIsNoProgramChoiceEvenWithTheProgramMenuStillMarked) {
     editor().program_menu_pending = true; // a program menu closed without a choice
     rightClick(760, 255, kChooseForget);  // the command's id is 1
-    EXPECT_EQ(synth().forgetArmedParam, 42);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), 42);
     EXPECT_EQ(host.dispatch(effGetProgram), 0);
     EXPECT_FALSE(editor().program_menu_pending);
 }
@@ -144,8 +144,8 @@ TEST_F(ContextMenu, AKnobHiddenAfterItsMenuClosedArmsNothingLater) {
     // A later Gate Source choice is only that.
     selector(66).menu_pending = true;
     SendMessageA(window, WM_COMMAND, 2, 0);
-    EXPECT_EQ(synth().learnArmedParam, -1);
-    EXPECT_EQ(synth().forgetArmedParam, -1);
+    EXPECT_EQ(synth().synthCore().learnArmed(), -1);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), -1);
     EXPECT_EQ(selector(66).selected, 2);
     EXPECT_EQ(host.getParameter(66), 1.0f);
     EXPECT_FALSE(knob(3).learn_mark);

@@ -140,7 +140,8 @@ TEST_F(Midi, WheelsAndPressureOnEveryChannel) {
         EXPECT_EQ(host.getParameter(2), 64.0f / 127.0f) << "channel " << int(channel);
         controller(1, 0, channel);
         host.sendMidi({{0, static_cast<uint8_t>(0xD0 | channel), 100, 0}});
-        EXPECT_EQ(synth().params->channel_pressure, 100.0f / 127.0f) << "channel " << int(channel);
+        EXPECT_EQ(synth().synthCore().params().channel_pressure, 100.0f / 127.0f)
+            << "channel " << int(channel);
         host.sendMidi({{0, static_cast<uint8_t>(0xD0 | channel), 0, 0}});
     }
     EXPECT_TRUE(automation().empty()) << "the host is not told";
@@ -184,7 +185,7 @@ TEST_F(Midi, PolyPressureProgramChangeAndSystemExclusiveChangeNothing) {
         EXPECT_EQ(host.getParameter(index), reference.getParameter(index)) << index;
     EXPECT_EQ(host.dispatch(effGetProgram), 0);
     EXPECT_TRUE(automation().empty());
-    EXPECT_EQ(synth().learnArmedParam, 40) << "still armed";
+    EXPECT_EQ(synth().synthCore().learnArmed(), 40) << "still armed";
     EXPECT_FALSE(readValue().has_value());
 }
 
@@ -196,14 +197,14 @@ TEST_F(Midi, LearnBindsTheNextControllerAndWritesTheRegistry) {
     writeTable(table);
     synth().armMidiLearn(40);
     host.sendMidi({{0, 0x90, 60, 100}, {0, 0xE0, 0, 64}, {0, 0xD0, 5, 0}});
-    EXPECT_EQ(synth().learnArmedParam, 40) << "notes, bend and pressure leave it armed";
+    EXPECT_EQ(synth().synthCore().learnArmed(), 40) << "notes, bend and pressure leave it armed";
 
     controller(74, 127, 2);
     Table expected = unbound();
     expected[20] = 30;
     expected[74] = 40;
     EXPECT_EQ(storedTable(), expected);
-    EXPECT_EQ(synth().learnArmedParam, -1);
+    EXPECT_EQ(synth().synthCore().learnArmed(), -1);
     EXPECT_EQ(host.getParameter(40), 1.0f);
     const std::vector<PluginHost::HostCall> calls = automation();
     ASSERT_EQ(calls.size(), 1u);
@@ -226,7 +227,7 @@ TEST_F(Midi, ForgetUnbindsTheControllerThatArrives) {
     Table expected = unbound();
     expected[5] = 10;
     EXPECT_EQ(storedTable(), expected) << "parameter 10 keeps its own controller";
-    EXPECT_EQ(synth().forgetArmedParam, -1);
+    EXPECT_EQ(synth().synthCore().forgetArmed(), -1);
     EXPECT_EQ(host.getParameter(30), before);
     EXPECT_TRUE(automation().empty());
 }
@@ -282,7 +283,7 @@ TEST_F(Midi, ATableFromAChunkHoldsUntilTheNextControllerMessage) {
     writeTable(table);
     controller(74, 127);
     EXPECT_EQ(host.getParameter(41), 1.0f) << "the registry's table replaces it";
-    EXPECT_EQ(synth().learnedCcs[74], 41);
+    EXPECT_EQ(synth().synthCore().learnedCc(74), 41);
 }
 
 } // namespace
@@ -298,14 +299,16 @@ TEST_F(Midi, ANewInstanceStartsUnboundAndReadsTheRegistryAtItsFirstController) {
     PluginHost second;
     ASSERT_NE(second.start(), nullptr) << second.error();
     VstXSynth& fresh = pluginObject(second);
-    EXPECT_EQ(Table(std::begin(fresh.learnedCcs), std::end(fresh.learnedCcs)), unbound());
+    int32_t freshTable[kLearnedCcCount];
+    fresh.synthCore().copyLearnedCcs(freshTable);
+    EXPECT_EQ(Table(std::begin(freshTable), std::end(freshTable)), unbound());
     void* data = nullptr;
     ASSERT_EQ(second.dispatch(effGetChunk, 0, 0, &data), kStateChunkSize);
     const StateChunk chunk = readStateChunk(data);
     EXPECT_EQ(Table(std::begin(chunk.learnedCcs), std::end(chunk.learnedCcs)), unbound());
 
     second.sendMidi({{0, 0xB0, 74, 127}});
-    EXPECT_EQ(fresh.learnedCcs[74], 40);
+    EXPECT_EQ(fresh.synthCore().learnedCc(74), 40);
     EXPECT_EQ(second.getParameter(40), 1.0f);
 }
 

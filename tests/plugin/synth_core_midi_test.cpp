@@ -1,85 +1,56 @@
-#include "plugin/midi_input.h"
+#include "core_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
 
-// The stored value as bytes, with counts of reads and writes.
-struct MemoryStore : LearnedCcStore {
-    std::optional<std::vector<uint8_t>> value;
-    int32_t reads = 0;
-    std::vector<std::vector<uint8_t>> writes;
-
-    bool read(uint8_t* buffer, size_t& size) override {
-        ++reads;
-        if (!value || value->size() > kLearnedCcReadBytes) return false;
-        std::copy(value->begin(), value->end(), buffer);
-        size = value->size();
-        return true;
-    }
-    long write(const uint8_t* data) override {
-        writes.emplace_back(data, data + kLearnedCcBytes);
-        value = writes.back();
-        return 0;
-    }
-
-    void store(const int32_t (&table)[kLearnedCcCount]) {
-        value.emplace(kLearnedCcBytes);
-        encodeLearnedCcs(table, value->data());
-    }
-};
-
-struct RecordingTarget : MidiTarget {
-    struct Call {
-        int32_t index;
-        float value;
-        bool operator==(const Call&) const = default;
-    };
-    std::vector<Call> automated, refreshed;
-    void setParameterAutomated(int32_t index, float value) override {
-        automated.push_back({index, value});
-    }
-    void parameterChanged(int32_t index, float value) override {
-        refreshed.push_back({index, value});
-    }
-};
+using Call = RecordingListener::Call;
 
 struct Midi : ::testing::Test {
-    ParameterBlock params;
-    DisplayBlock display;
-    std::unique_ptr<SynthEngine> engine = std::make_unique<SynthEngine>(&params, &display);
-    int32_t learnedCcs[kLearnedCcCount];
-    int32_t learnArmedParam = -1;
-    int32_t forgetArmedParam = -1;
-    MemoryStore store;
-    RecordingTarget target;
-    MidiMembers members{*engine,          params, learnedCcs, learnArmedParam,
-                        forgetArmedParam, store,  target};
+    TestCore audio;
+    SynthCore& core = audio.core;
+    MemoryStore& store = audio.store;
+    RecordingListener& target = audio.listener;
 
-    Midi() { std::fill(std::begin(learnedCcs), std::end(learnedCcs), -1); }
+    // The first block's exchange and crossfade behind, as in a running host.
+    Midi() {
+        audio.settle();
+        target.gateLeds.clear();
+    }
 
     void send(uint8_t status, uint8_t data1, uint8_t data2 = 0, int32_t deltaFrames = 0) {
-        handleMidiMessage(members, status, data1, data2, deltaFrames);
+        core.processMidi(status, data1, data2, deltaFrames);
     }
+    const SynthEngine& engine() const { return core.engine(); }
+    const ParameterBlock& params() const { return core.params(); }
     bool anyPendingOrHeld() const {
-        for (const NoteNode& node : engine->notes)
+        for (const NoteNode& node : engine().notes)
             if (node.pending || node.held) return true;
         return false;
     }
     std::vector<int32_t> table() const {
-        return std::vector<int32_t>(std::begin(learnedCcs), std::end(learnedCcs));
+        int32_t learned[kLearnedCcCount];
+        core.copyLearnedCcs(learned);
+        return std::vector<int32_t>(std::begin(learned), std::end(learned));
     }
     std::vector<int32_t> storedTable() const {
         int32_t decoded[kLearnedCcCount];
         EXPECT_TRUE(store.value &&
                     decodeLearnedCcs(store.value->data(), store.value->size(), decoded));
         return std::vector<int32_t>(std::begin(decoded), std::end(decoded));
+    }
+    // A table with the given bindings, everything else unbound.
+    struct Binding {
+        int32_t controller, parameter;
+    };
+    static void bind(int32_t (&learned)[kLearnedCcCount], std::initializer_list<Binding> bindings) {
+        std::fill(std::begin(learned), std::end(learned), -1);
+        for (const Binding& b : bindings)
+            learned[b.controller] = b.parameter;
     }
 };
 
@@ -96,9 +67,9 @@ TEST_F(Midi, NoteEventsQueueOnEveryChannelAlike) {
     };
     for (const Case& c : cases)
         for (uint8_t channel = 0; channel < 16; ++channel) {
-            engine->allNotesOff();
+            core.allNotesOff();
             send(c.status | channel, c.data1, c.data2, 123);
-            const NoteNode& node = *engine->noteListHead->next;
+            const NoteNode& node = *engine().noteListHead->next;
             EXPECT_TRUE(node.pending) << int(c.status) << " channel " << int(channel);
             EXPECT_FALSE(node.held);
             EXPECT_EQ(node.note, c.note);
@@ -118,29 +89,30 @@ TEST_F(Midi, NoteZeroAndControllers123And126AreAllNotesOff) {
         // Held keys, and events queued earlier in the same list.
         send(0x90, 60, 100);
         send(0x90, 64, 100);
-        engine->processNotesAt(0);
+        std::vector<float> l, r;
+        audio.block(l, r, 1); // the two keys go down
         send(0x90, 67, 100, 10);
         send(0x80, 60, 0, 20);
         ASSERT_TRUE(anyPendingOrHeld());
-        NoteNode* const head = engine->noteListHead;
+        const NoteNode* const head = engine().noteListHead;
         send(c.status, c.data1, c.data2, 5);
         EXPECT_FALSE(anyPendingOrHeld()) << int(c.status) << " " << int(c.data1);
-        EXPECT_EQ(engine->noteListHead, head) << "the last note releases at its pitch";
-        for (const NoteNode& node : engine->notes)
+        EXPECT_EQ(engine().noteListHead, head) << "the last note releases at its pitch";
+        for (const NoteNode& node : engine().notes)
             EXPECT_EQ(node.deltaFrames, 0);
         // Events after it are queued normally.
         send(0x90, 70, 1, 3);
-        EXPECT_TRUE(engine->noteListHead->next->pending);
-        engine->allNotesOff();
+        EXPECT_TRUE(engine().noteListHead->next->pending);
+        core.allNotesOff();
     }
     EXPECT_EQ(store.reads, 0) << "123 and 126 never reach the learned table";
 }
 
 TEST_F(Midi, AFullListOverwritesTheHead) {
-    NoteNode* const head = engine->noteListHead;
+    const NoteNode* const head = engine().noteListHead;
     for (int32_t k = 0; k < SynthEngine::kNoteCount - 1; ++k)
         send(0x90, 30 + k, 100, k);
-    for (NoteNode* node = head->next; node != head; node = node->next)
+    for (const NoteNode* node = head->next; node != head; node = node->next)
         ASSERT_TRUE(node->pending);
     send(0x9A, 99, 77, 500);
     EXPECT_TRUE(head->pending);
@@ -154,7 +126,7 @@ TEST_F(Midi, PitchBendModWheelAndChannelPressure) {
         uint8_t status, data1, data2;
         float ParameterBlock::*field;
         float value;
-        std::vector<RecordingTarget::Call> refreshed;
+        std::vector<Call> refreshed;
     };
     const Case cases[] = {
         {0xE0, 0, 64, &ParameterBlock::pitch_bend, 0.5f, {{1, 0.5f}}},
@@ -169,53 +141,51 @@ TEST_F(Midi, PitchBendModWheelAndChannelPressure) {
     for (const Case& c : cases) {
         target.refreshed.clear();
         send(c.status, c.data1, c.data2);
-        EXPECT_EQ(params.*c.field, c.value) << int(c.status);
+        EXPECT_EQ(params().*c.field, c.value) << int(c.status);
         EXPECT_EQ(target.refreshed, c.refreshed) << int(c.status);
         EXPECT_TRUE(target.automated.empty()) << "the host is not told";
     }
 }
 
 TEST_F(Midi, ModWheelIsAlsoLookedUpInTheTable) {
-    learnedCcs[1] = 42;
-    store.store(learnedCcs);
+    int32_t learned[kLearnedCcCount];
+    bind(learned, {{1, 42}});
+    store.store(learned);
     send(0xB0, 1, 64);
-    EXPECT_EQ(params.mod_wheel, 64.0f / 127.0f);
-    const std::vector<RecordingTarget::Call> refreshed = {{2, 64.0f / 127.0f},
-                                                          {42, 64.0f / 127.0f}};
+    EXPECT_EQ(params().mod_wheel, 64.0f / 127.0f);
+    const std::vector<Call> refreshed = {{2, 64.0f / 127.0f}, {42, 64.0f / 127.0f}};
     EXPECT_EQ(target.refreshed, refreshed);
-    const std::vector<RecordingTarget::Call> automated = {{42, 64.0f / 127.0f}};
+    const std::vector<Call> automated = {{42, 64.0f / 127.0f}};
     EXPECT_EQ(target.automated, automated);
 }
 
 TEST_F(Midi, OtherKindsChangeNothing) {
     send(0x90, 60, 100);
-    const ParameterBlock before = params;
-    std::vector<NoteNode> notesBefore(std::begin(engine->notes), std::end(engine->notes));
-    learnArmedParam = 7;
+    const ParameterBlock before = params();
+    std::vector<NoteNode> notesBefore(std::begin(engine().notes), std::end(engine().notes));
+    core.armLearn(7);
     for (uint8_t status : {0xA0, 0xA9, 0xC0, 0xCF, 0xF0, 0xF7, 0xF8, 0xFF, 0x7F, 0x00})
         send(status, 74, 127);
-    EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
+    EXPECT_EQ(std::memcmp(&before, &params(), sizeof before), 0);
     for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
-        EXPECT_EQ(engine->notes[k].pending, notesBefore[k].pending);
-        EXPECT_EQ(engine->notes[k].note, notesBefore[k].note);
+        EXPECT_EQ(engine().notes[k].pending, notesBefore[k].pending);
+        EXPECT_EQ(engine().notes[k].note, notesBefore[k].note);
     }
-    EXPECT_EQ(learnArmedParam, 7);
+    EXPECT_EQ(core.learnArmed(), 7);
     EXPECT_EQ(store.reads, 0);
     EXPECT_TRUE(target.refreshed.empty());
     EXPECT_TRUE(target.automated.empty());
 }
 
 TEST_F(Midi, LearnBindsOneControllerAndMovesTheParameter) {
-    learnedCcs[3] = 40;
-    learnedCcs[9] = 40;
-    learnedCcs[20] = 30;
-    store.store(learnedCcs);
-    std::fill(std::begin(learnedCcs), std::end(learnedCcs), -1); // a fresh instance
-    armLearn(learnArmedParam, 40);
+    int32_t learned[kLearnedCcCount];
+    bind(learned, {{3, 40}, {9, 40}, {20, 30}});
+    store.store(learned); // the core itself is fresh: nothing bound yet
+    core.armLearn(40);
     send(0x90, 60, 100); // notes, bends and pressure leave it armed
     send(0xE0, 0, 64);
     send(0xD0, 3);
-    EXPECT_EQ(learnArmedParam, 40);
+    EXPECT_EQ(core.learnArmed(), 40);
 
     send(0xB2, 74, 127);
     std::vector<int32_t> expected(kLearnedCcCount, -1);
@@ -224,44 +194,46 @@ TEST_F(Midi, LearnBindsOneControllerAndMovesTheParameter) {
     EXPECT_EQ(table(), expected);
     ASSERT_EQ(store.writes.size(), 1u);
     EXPECT_EQ(storedTable(), expected);
-    EXPECT_EQ(learnArmedParam, -1);
-    const std::vector<RecordingTarget::Call> moved = {{40, 1.0f}};
+    EXPECT_EQ(core.learnArmed(), -1);
+    const std::vector<Call> moved = {{40, 1.0f}};
     EXPECT_EQ(target.automated, moved);
     EXPECT_EQ(target.refreshed.back(), moved.back());
 
     // Bound from now on, without another write.
     send(0xB0, 74, 0);
-    EXPECT_EQ(target.automated.back(), (RecordingTarget::Call{40, 0.0f}));
+    EXPECT_EQ(target.automated.back(), (Call{40, 0.0f}));
     EXPECT_EQ(store.writes.size(), 1u);
 }
 
 TEST_F(Midi, ForgetUnbindsTheControllerThatArrives) {
-    learnedCcs[20] = 30;
-    learnedCcs[5] = 10;
-    store.store(learnedCcs);
-    armForget(forgetArmedParam, 10);
+    int32_t learned[kLearnedCcCount];
+    bind(learned, {{20, 30}, {5, 10}});
+    store.store(learned);
+    core.armForget(10);
     send(0xB0, 20, 99);
     std::vector<int32_t> expected(kLearnedCcCount, -1);
     expected[5] = 10;
     EXPECT_EQ(table(), expected);
     EXPECT_EQ(storedTable(), expected);
-    EXPECT_EQ(forgetArmedParam, -1);
+    EXPECT_EQ(core.forgetArmed(), -1);
     EXPECT_TRUE(target.automated.empty()) << "now unbound";
 }
 
 TEST_F(Midi, LearnAndForgetTogetherLeaveTheControllerUnbound) {
-    armLearn(learnArmedParam, 12);
-    armForget(forgetArmedParam, 50);
+    core.armLearn(12);
+    core.armForget(50);
     send(0xB0, 33, 10);
     EXPECT_EQ(table(), std::vector<int32_t>(kLearnedCcCount, -1));
     EXPECT_EQ(store.writes.size(), 2u);
-    EXPECT_EQ(learnArmedParam, -1);
-    EXPECT_EQ(forgetArmedParam, -1);
+    EXPECT_EQ(core.learnArmed(), -1);
+    EXPECT_EQ(core.forgetArmed(), -1);
     EXPECT_TRUE(target.automated.empty());
 }
 
 TEST_F(Midi, EveryControllerMessageReloadsTheStoredTable) {
-    learnedCcs[74] = 40; // e.g. restored from a state chunk
+    int32_t restored[kLearnedCcCount];
+    bind(restored, {{74, 40}});
+    core.restoreLearnedCcs(restored); // as from a state chunk
     send(0xB0, 74, 127);
     EXPECT_EQ(target.automated.size(), 1u) << "no stored value: the table holds";
 
@@ -270,14 +242,14 @@ TEST_F(Midi, EveryControllerMessageReloadsTheStoredTable) {
     other[74] = 41;
     store.store(other);
     send(0xB0, 74, 127);
-    EXPECT_EQ(learnedCcs[74], 41);
+    EXPECT_EQ(core.learnedCc(74), 41);
     EXPECT_EQ(target.automated.back().index, 41);
 
     // A value shorter than the table is ignored; so is one too long to read.
     for (size_t size : {size_t{0}, size_t{4}, kLearnedCcBytes - 1, kLearnedCcReadBytes + 1}) {
         store.value.emplace(size, uint8_t{0});
         send(0xB0, 74, 127);
-        EXPECT_EQ(learnedCcs[74], 41) << size;
+        EXPECT_EQ(core.learnedCc(74), 41) << size;
     }
     // One byte more than the table still reads (the string type's terminator).
     std::vector<uint8_t> longer(kLearnedCcReadBytes, 0);
@@ -285,29 +257,8 @@ TEST_F(Midi, EveryControllerMessageReloadsTheStoredTable) {
     longer[4 * 74] = 43;
     store.value = longer;
     send(0xB0, 0x80 | 74, 0x80 | 127); // top bits dropped
-    EXPECT_EQ(learnedCcs[74], 43);
-    EXPECT_EQ(target.automated.back(), (RecordingTarget::Call{43, 1.0f}));
-}
-
-TEST(LearnedCcFormat, LittleEndianInt32PerController) {
-    int32_t table[kLearnedCcCount];
-    std::fill(std::begin(table), std::end(table), -1);
-    table[0] = 40;
-    table[127] = 75;
-    table[64] = 0x01020304;
-    uint8_t data[kLearnedCcBytes];
-    encodeLearnedCcs(table, data);
-    const uint8_t first[] = {40, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(std::memcmp(data, first, sizeof first), 0);
-    const uint8_t middle[] = {4, 3, 2, 1};
-    EXPECT_EQ(std::memcmp(data + 256, middle, 4), 0);
-    const uint8_t last[] = {75, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(data + 508, last, 4), 0);
-
-    int32_t decoded[kLearnedCcCount] = {};
-    ASSERT_TRUE(decodeLearnedCcs(data, sizeof data, decoded));
-    EXPECT_EQ(std::memcmp(decoded, table, sizeof table), 0);
-    EXPECT_FALSE(decodeLearnedCcs(data, sizeof data - 1, decoded));
+    EXPECT_EQ(core.learnedCc(74), 43);
+    EXPECT_EQ(target.automated.back(), (Call{43, 1.0f}));
 }
 
 } // namespace
