@@ -141,3 +141,9 @@ void SynthCore::applyParameter(int32_t index, float value) {
 float SynthCore::parameter(int32_t index) const {
     return parameterValue(engines.params(), index);
 }
+
+void SynthCore::storeValues(StateChunk& chunk) const {
+    for (int32_t index = 0; index < kStateChunkParameters; ++index)
+        chunk.parameters[index] = parameter(index);
+    learned.copyTo(chunk.learnedCcs);
+}

@@ -13,6 +13,7 @@
 #include "plugin/host_time.h"
 #include "plugin/learned_cc_store.h"
 #include "plugin/learned_controllers.h"
+#include "plugin/state_chunk.h"
 #include "vst/vst_abi.h"
 
 #include <cstdint>
@@ -44,6 +45,12 @@ public:
     float parameter(int32_t index) const;
     // The block current at this moment.
     const ParameterBlock& params() const { return engines.params(); }
+
+    // Host or user-interface thread, while audio may run: the state chunk's
+    // values, every parameter's normalized value and the learned table. (They
+    // come back one by one: each parameter through the plug-in's setter, which
+    // also refreshes the editor, and the table through restoreLearnedCcs.)
+    void storeValues(StateChunk& chunk) const;
 
     // --- Learned controllers ---
     // User-interface thread: the next controller message binds or unbinds.

@@ -91,9 +91,7 @@ int32_t VstXSynth::getChunk(void** data, bool) {
     StateChunk chunk{};
     chunk.program = curProgram;
     copyIntoNameField(chunk.programName, programNameBox());
-    for (int32_t index = 0; index < kStateChunkParameters; ++index)
-        chunk.parameters[index] = getParameter(index);
-    core.copyLearnedCcs(chunk.learnedCcs);
+    core.storeValues(chunk);
     writeStateChunk(chunk, chunkBuffer);
     *data = chunkBuffer;
     return kChunkSize;

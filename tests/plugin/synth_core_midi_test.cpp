@@ -1,9 +1,13 @@
 #include "core_test_support.h"
+#include "params/parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -259,6 +263,98 @@ TEST_F(Midi, EveryControllerMessageReloadsTheStoredTable) {
     send(0xB0, 0x80 | 74, 0x80 | 127); // top bits dropped
     EXPECT_EQ(core.learnedCc(74), 43);
     EXPECT_EQ(target.automated.back(), (Call{43, 1.0f}));
+}
+
+// Re-entrant hosts read the value back inside the automation call: a learned
+// controller's value is stored before the host is told, and the editor's
+// control follows after.
+TEST(CoreNotifications, ALearnedControllerStoresThenAutomatesThenRefreshes) {
+    struct Log : CoreListener {
+        const SynthCore* core = nullptr;
+        std::vector<std::string> calls;
+        void parameterAutomated(int32_t index, float value) override {
+            calls.push_back("automated " + std::to_string(index) + " " + std::to_string(value) +
+                            " stored " + std::to_string(core->parameter(index)));
+        }
+        void parameterChanged(int32_t index, float value) override {
+            calls.push_back("refreshed " + std::to_string(index) + " " + std::to_string(value));
+        }
+        void gateIndicatorChanged(int32_t) override {}
+    };
+    MemoryStore store;
+    Log log;
+    auto core = std::make_unique<SynthCore>(store, log);
+    log.core = core.get();
+    int32_t learned[kLearnedCcCount];
+    std::fill(std::begin(learned), std::end(learned), -1);
+    learned[1] = 40; // the mod wheel, bound to Cutoff as well
+    core->restoreLearnedCcs(learned);
+    core->processMidi(0xB0, 1, 127, 0);
+    const std::vector<std::string> expected = {
+        "refreshed 2 1.000000",
+        "automated 40 1.000000 stored 1.000000",
+        "refreshed 40 1.000000",
+    };
+    EXPECT_EQ(log.calls, expected);
+}
+
+// The host's event list: MIDI events in their order, anything else skipped.
+TEST_F(Midi, AnEventListTakesItsMidiEventsInOrder) {
+    VstMidiEvent first{}, second{};
+    first.type = second.type = kVstMidiType;
+    first.deltaFrames = 4;
+    first.midiData[0] = static_cast<char>(0x90);
+    first.midiData[1] = 60;
+    first.midiData[2] = 100;
+    second.deltaFrames = 9;
+    second.midiData[0] = static_cast<char>(0x91);
+    second.midiData[1] = 67;
+    second.midiData[2] = 90;
+    VstEvent sysex{};
+    sysex.type = kVstSysExType;
+    VstMidiEvent wrongType = first;
+    wrongType.type = kVstSysExType;
+    wrongType.midiData[1] = 72;
+
+    // VstEvents declares two pointers and really holds numEvents of them.
+    VstEvent* const entries[] = {reinterpret_cast<VstEvent*>(&first), nullptr, &sysex,
+                                 reinterpret_cast<VstEvent*>(&wrongType),
+                                 reinterpret_cast<VstEvent*>(&second)};
+    constexpr size_t kBytes = offsetof(VstEvents, events) + sizeof entries;
+    std::vector<std::max_align_t> storage((kBytes + sizeof(std::max_align_t) - 1) /
+                                          sizeof(std::max_align_t));
+    VstEvents* const list = reinterpret_cast<VstEvents*>(storage.data());
+    list->numEvents = static_cast<int32_t>(std::size(entries));
+    std::memcpy(list->events, entries, sizeof entries);
+    core.processEvents(*list);
+
+    const NoteNode& a = *engine().noteListHead->next;
+    const NoteNode& b = *a.next;
+    EXPECT_TRUE(a.pending && b.pending);
+    EXPECT_EQ(a.note, 60);
+    EXPECT_EQ(a.deltaFrames, 4);
+    EXPECT_EQ(b.note, 67);
+    EXPECT_EQ(b.velocity, 90);
+    EXPECT_EQ(b.deltaFrames, 9);
+    EXPECT_FALSE(b.next->pending) << "nothing else was queued";
+}
+
+TEST_F(Midi, TheStateChunkValuesAreTheCurrentBlockAndTheTable) {
+    core.applyParameter(param::cutoff, 0.25f);
+    core.applyParameter(param::lfo_sync, 1.0f);
+    int32_t learned[kLearnedCcCount];
+    bind(learned, {{7, 40}, {127, 75}});
+    core.restoreLearnedCcs(learned);
+
+    StateChunk chunk{};
+    core.storeValues(chunk);
+    for (int32_t index = 0; index < kStateChunkParameters; ++index)
+        EXPECT_EQ(chunk.parameters[index], core.parameter(index)) << index;
+    EXPECT_EQ(chunk.parameters[param::cutoff], 0.25f);
+    EXPECT_EQ(chunk.parameters[param::lfo_sync], 1.0f);
+    EXPECT_EQ(chunk.parameters[param::pitch_bend], 0.5f) << "the wheel at rest";
+    EXPECT_EQ(std::vector<int32_t>(std::begin(chunk.learnedCcs), std::end(chunk.learnedCcs)),
+              std::vector<int32_t>(std::begin(learned), std::end(learned)));
 }
 
 } // namespace
