@@ -41,8 +41,8 @@ public:
     SynthEngine& spareEngine() const { return *spare; }
     const DisplayBlock& display() const { return *currentDisplay; }
     ParameterBlock& spareParams() const { return *spareBlock; }
-    // Twice the exchanges so far; odd while one copies the current block.
-    uint32_t exchanges() const { return exchangeCount.load(std::memory_order_acquire); }
+    // Exchanges so far (the count of current_block.h rises by two at each).
+    uint32_t exchanges() const { return exchangeCount.load(std::memory_order_acquire) / 2; }
 
 private:
     std::unique_ptr<ParameterBlock> blockA, blockB;

@@ -186,7 +186,7 @@ TEST(AudioThread, RendersAndTakesMidiWithoutAllocating) {
             render(700);
         }
         EXPECT_EQ(core->params().sample_rate, static_cast<int32_t>(rate));
-        EXPECT_GT(core->exchanges(), 10u) << rate;
+        EXPECT_GT(core->exchanges(), 5u) << rate;
         EXPECT_EQ(operatorNewCalls.load(), 0) << rate << " Hz";
         EXPECT_EQ(mallocCalls.load(), 0) << rate << " Hz";
     }

@@ -183,12 +183,12 @@ TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
     EXPECT_EQ(second.cutoff, 0.3f);
     EXPECT_EQ(second.osc2_on, 1);
     EXPECT_EQ(second.smooth_countdown, 2) << "keeps its own smoothing rhythm";
-    EXPECT_EQ(pair->exchanges(), 2u);
+    EXPECT_EQ(pair->exchanges(), 1u);
     EXPECT_FALSE(pair->exchangeIfStructureChanged()) << "the cache took the new structure";
     pair->applyParameter(param::osc2_on, 0.0f);
     EXPECT_TRUE(pair->exchangeIfStructureChanged());
     EXPECT_EQ(&pair->params(), &first);
-    EXPECT_EQ(pair->exchanges(), 4u);
+    EXPECT_EQ(pair->exchanges(), 2u);
 }
 
 TEST(EnginePair, TheFirstLookAlwaysExchanges) {
@@ -224,7 +224,7 @@ TEST(EnginePair, ParameterWritesFromAnotherThreadAreNeverLost) {
     writer.join();
 
     EXPECT_EQ(lost.load(), 0);
-    EXPECT_EQ(pair->exchanges(), 2u * kExchanges);
+    EXPECT_EQ(pair->exchanges(), static_cast<uint32_t>(kExchanges));
 }
 
 } // namespace
