@@ -41,7 +41,3 @@ void applyToCurrentBlock(ParameterBlock* const& params, const std::atomic<uint32
         if (exchangeCount.load(std::memory_order_relaxed) == before) return;
     }
 }
-
-ParameterBlock* currentBlock(ParameterBlock* const& params) {
-    return BlockRef(const_cast<ParameterBlock*&>(params)).load(std::memory_order_acquire);
-}

@@ -28,4 +28,7 @@ void applyToCurrentBlock(ParameterBlock* const& params, const std::atomic<uint32
                          int32_t index, float value);
 
 // Any thread: the block current at this moment.
-ParameterBlock* currentBlock(ParameterBlock* const& params);
+inline ParameterBlock* currentBlock(ParameterBlock* const& params) {
+    return std::atomic_ref<ParameterBlock*>(const_cast<ParameterBlock*&>(params))
+        .load(std::memory_order_acquire);
+}

@@ -1,8 +1,6 @@
 #include "plugin/engine_exchange.h"
 
-#include "plugin/current_block.h"
-
-#include <utility>
+#include <atomic>
 
 namespace {
 
@@ -79,14 +77,4 @@ void carryVoiceState(const SynthEngine& outgoing, SynthEngine& incoming) {
 
     carryEnvelope(outgoing.filterEnvelopeGenerator, incoming.filterEnvelopeGenerator);
     carryEnvelope(outgoing.volumeEnvelopeGenerator, incoming.volumeEnvelopeGenerator);
-}
-
-void exchangeEngines(EngineSet& set) {
-    exchangeParameterBlocks(set.params, set.spareParams, set.exchangeCount);
-    set.crossfadePosition = 0.0f;
-    set.crossfadeFrame = 0;
-    std::swap(set.display, set.spareDisplay);
-    std::swap(set.engine, set.spareEngine);
-    carryVoiceState(*set.spareEngine, *set.engine);
-    cacheStructure(*set.params, set.structuralCache);
 }

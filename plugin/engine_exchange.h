@@ -5,11 +5,9 @@
 // outgoing engine keeps its own block and fades out.
 #pragma once
 
-#include "engine/display_block.h"
 #include "engine/synth_engine.h"
 #include "params/parameter_block.h"
 
-#include <atomic>
 #include <cstdint>
 
 inline constexpr int32_t kStructuralCount = 8;
@@ -30,22 +28,3 @@ void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStr
 // rates at the next tick). Its filter stages and filter value caches are reset
 // so that every coefficient is computed afresh. Nothing else changes.
 void carryVoiceState(const SynthEngine& outgoing, SynthEngine& incoming);
-
-// The plug-in members an exchange works on.
-struct EngineSet {
-    ParameterBlock*& params;
-    ParameterBlock*& spareParams;
-    DisplayBlock*& display;
-    DisplayBlock*& spareDisplay;
-    SynthEngine*& engine;
-    SynthEngine*& spareEngine;
-    float& crossfadePosition; // 1.0 or more: no crossfade
-    int32_t& crossfadeFrame;  // frames of the running crossfade already mixed
-    int32_t (&structuralCache)[kStructuralCount];
-    std::atomic<uint32_t>& exchangeCount; // see current_block.h
-};
-
-// Audio thread, under the render lock: the current and spare blocks, displays
-// and engines change places, the incoming engine takes over the voice, the
-// crossfade restarts at 0 and the cache takes the new current block's values.
-void exchangeEngines(EngineSet& set);

@@ -20,11 +20,6 @@ constexpr int32_t kOutputNumberDigits = 10; // int2string's widest positive numb
 // The only capabilities this instrument claims; compared exactly.
 constexpr const char* kCanDos[] = {"receiveVstEvents", "receiveVstMidiEvent", "midiProgramNames"};
 
-// Zeros for the switches and -1 for the stepped choices, which are never
-// negative: the first block after construction always exchanges engines.
-constexpr int32_t kInitialStructuralCache[VstXSynth::kStructuralCount] = {0,  0,  0,  0,
-                                                                          -1, -1, -1, -1};
-
 } // namespace
 
 // Host thread loading the instance. A host that does not answer the version
@@ -42,14 +37,6 @@ VstXSynth::VstXSynth(HostCallback audioMaster)
     // threads library of the Windows build sets a mutex up at its first lock,
     // with an allocation; locking it once here keeps that off the audio thread.
     { const std::lock_guard<std::mutex> firstLock(renderLock); }
-    params = new ParameterBlock();
-    spareParams = new ParameterBlock();
-    display = new DisplayBlock();
-    spareDisplay = new DisplayBlock();
-    engine = new SynthEngine(params, display);
-    spareEngine = new SynthEngine(spareParams, spareDisplay);
-    fadeBufferLeft = new float[kFadeBufferFrames];
-    fadeBufferRight = new float[kFadeBufferFrames];
     programsAreChunks(true);
     chunkBuffer = new uint8_t[kChunkSize];
     if (audioMaster) {
@@ -59,12 +46,6 @@ VstXSynth::VstXSynth(HostCallback audioMaster)
         canProcessReplacing(true);
         setUniqueID(kUniqueId);
     }
-    crossfadePosition = 1.0f;
-    std::copy_n(kInitialStructuralCache, kStructuralCount, structuralCache);
-    lastGateLed = -1;
-    // The wheel rests in the middle in both blocks, whichever becomes current.
-    params->pitch_bend = 0.5f;
-    spareParams->pitch_bend = 0.5f;
     setEditor(makeEditor());
     lastLoadedProgram = -1;
     curProgram = 0;
@@ -72,23 +53,14 @@ VstXSynth::VstXSynth(HostCallback audioMaster)
     if (char* const name = editorProgramName()) copyProgramName(0, curProgram, name);
     invalidateEditor();
     lastLoadedProgram = curProgram;
-    learnArmedParam = -1;
-    forgetArmedParam = -1;
-    // The registry's stored table is read at the first controller message.
-    std::fill_n(learnedCcs, kLearnedCcCount, -1);
+    // The core starts with nothing learned and nothing armed; the registry's
+    // stored table is read at the first controller message.
 }
 
 VstXSynth::~VstXSynth() {
-    delete engine;
-    delete spareEngine;
-    delete params;
-    delete spareParams;
-    delete display;
-    delete spareDisplay;
-    delete[] fadeBufferLeft;
-    delete[] fadeBufferRight;
     delete[] chunkBuffer;
-    // renderLock goes with the members, then the base deletes the editor.
+    // The core and renderLock go with the members, then the base deletes the
+    // editor.
 }
 
 // Host thread creating the instance: the editor loads its images and builds

@@ -1,8 +1,7 @@
 // The plug-in object: one per instance, from VSTPluginMain to the host's close
-// request. It answers the host's identity questions, keeps the 76 parameters in
-// the current ParameterBlock, renders through two SynthEngines (one current,
-// one spare, crossfaded when the voice's structure changes), takes MIDI, and
-// owns everything else of the instance.
+// request. It answers the host's identity questions, holds the render lock,
+// the programs and the editor, and forwards the sound, the parameters, MIDI
+// and the learned controllers to its SynthCore.
 //
 // The class is split over several sources by concern: construction, teardown
 // and identity (vst_x_synth.cpp), parameters (vst_x_synth_parameters.cpp),
@@ -10,12 +9,11 @@
 // (vst_x_synth_programs.cpp).
 #pragma once
 
-#include "engine/display_block.h"
-#include "engine/synth_engine.h"
-#include "params/parameter_block.h"
+#include "plugin/core_listener.h"
+#include "plugin/registry_store.h"
+#include "plugin/synth_core.h"
 #include "vst/audio_effect_x.h"
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -27,9 +25,7 @@ public:
     static constexpr int32_t kNumParams = 76;
     static constexpr int32_t kUniqueId = fourCharCode('R', 'M', '4', '0');
     static constexpr int32_t kChunkSize = 916; // program 4, name 96, values 76 x 4, table 128 x 4
-    static constexpr int32_t kFadeBufferFrames = 4096;
     static constexpr int32_t kLearnedCcCount = 128;
-    static constexpr int32_t kStructuralCount = 8;
     static constexpr int32_t kProgramNameBoxSize = 96; // the editor's program-name box
 
     // Host thread creating the instance (through VSTPluginMain).
@@ -100,32 +96,16 @@ public:
     int32_t saveLearnedCcs();
     void loadLearnedCcs();
 
+    // Any thread: the portable core, for inspection (tests).
+    SynthCore& synthCore() { return core; }
+    const SynthCore& synthCore() const { return core; }
+
     // --- Members, in the order they are built ---
     // (inherited: audioMaster, editor, sampleRate, numPrograms, numParams,
     // curProgram, cEffect)
-    std::mutex renderLock;            // held for the whole of processReplacing and processEvents
-    ParameterBlock* params = nullptr; // current block; every parameter write goes here
-    ParameterBlock* spareParams = nullptr; // bound to spareEngine
-    DisplayBlock* display = nullptr;       // status of the current engine
-    DisplayBlock* spareDisplay = nullptr;
-    SynthEngine* engine = nullptr;      // renders into the host's outputs
-    SynthEngine* spareEngine = nullptr; // the outgoing engine while a crossfade runs
-    uint8_t* chunkBuffer = nullptr;     // kChunkSize bytes that getChunk fills and hands out
-    float* fadeBufferLeft = nullptr;    // kFadeBufferFrames: the outgoing engine's output
-    float* fadeBufferRight = nullptr;
-    float crossfadePosition = 1.0f; // 1.0 or more: no crossfade
-    int32_t crossfadeFrame = 0;     // frames of the running crossfade mixed so far
-    // Odd while an exchange copies the current block; lets writers on other
-    // threads see that their write may have missed the copy.
-    std::atomic<uint32_t> exchangeCount{0};
-    // Last seen osc1_on, osc2_on, osc3_on, noise_on, mode, lp_poles, hp_poles,
-    // filter_circuit; the -1s make the first block exchange engines.
-    int32_t structuralCache[kStructuralCount] = {0, 0, 0, 0, -1, -1, -1, -1};
-    int32_t lastGateLed = -1;            // last gate indicator pushed to the editor
-    int32_t lastLoadedProgram = -1;      // factory program last applied, -1 none
-    int32_t learnArmedParam = -1;        // parameter armed by MIDI learn, -1 none
-    int32_t forgetArmedParam = -1;       // parameter armed by MIDI forget, -1 none
-    int32_t learnedCcs[kLearnedCcCount]; // parameter per controller number, -1 none
+    std::mutex renderLock;          // held for the whole of processReplacing and processEvents
+    uint8_t* chunkBuffer = nullptr; // kChunkSize bytes that getChunk fills and hands out
+    int32_t lastLoadedProgram = -1; // factory program last applied, -1 none
     // The program's name while no editor holds it: at most 95 characters and
     // always terminated within the 96 bytes.
     char ownProgramName[kProgramNameBoxSize] = "Default";
@@ -148,4 +128,21 @@ protected:
 private:
     // The editor this instance shows, or null when it has none.
     AEffEditor* makeEditor();
+
+    // What the core tells the glue: automation to the host, the editor's
+    // controls and its activity LED.
+    class Listener final : public CoreListener {
+    public:
+        explicit Listener(VstXSynth& synth) : synth(synth) {}
+        void parameterAutomated(int32_t index, float value) override;
+        void parameterChanged(int32_t index, float value) override;
+        void gateIndicatorChanged(int32_t gateLed) override;
+
+    private:
+        VstXSynth& synth;
+    };
+
+    RegistryStore registryStore;
+    Listener coreListener{*this};
+    SynthCore core{registryStore, coreListener};
 };

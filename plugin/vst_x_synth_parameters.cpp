@@ -15,18 +15,17 @@
 #include "params/parameter_texts.h"
 #include "params/parameters.h"
 #include "params/whole_field.h"
-#include "plugin/current_block.h"
 
 // Any thread, lock-free. The audio thread exchanges the current block under
 // the render lock while the other threads write into it without one: a write
 // that an exchange may have missed is made again to the new current block.
 void VstXSynth::applyParameter(int32_t index, float value) {
-    applyToCurrentBlock(params, exchangeCount, index, value);
+    core.applyParameter(index, value);
 }
 
 // Any thread, lock-free.
 float VstXSynth::getParameter(int32_t index) {
-    return parameterValue(*currentBlock(params), index);
+    return core.parameter(index);
 }
 
 // Host threads (directly, or through a restored state chunk).
@@ -92,5 +91,5 @@ void VstXSynth::getParameterLabel(int32_t index, char* label) {
 }
 
 void VstXSynth::getParameterDisplay(int32_t index, char* text) {
-    parameterDisplay(*currentBlock(params), index, text);
+    parameterDisplay(core.params(), index, text);
 }

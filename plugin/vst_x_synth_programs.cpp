@@ -91,9 +91,7 @@ int32_t VstXSynth::getChunk(void** data, bool) {
     StateChunk chunk{};
     chunk.program = curProgram;
     copyIntoNameField(chunk.programName, programNameBox());
-    for (int32_t index = 0; index < kStateChunkParameters; ++index)
-        chunk.parameters[index] = getParameter(index);
-    std::copy_n(learnedCcs, kLearnedCcCount, chunk.learnedCcs);
+    core.storeValues(chunk);
     writeStateChunk(chunk, chunkBuffer);
     *data = chunkBuffer;
     return kChunkSize;
@@ -110,6 +108,6 @@ int32_t VstXSynth::setChunk(void* data, int32_t byteSize, bool) {
     // The editor's controls follow; the host, which gave the state, is not told.
     for (int32_t index = 0; index < kStateChunkParameters; ++index)
         setParameter(index, chunk.parameters[index]);
-    std::copy_n(chunk.learnedCcs, kLearnedCcCount, learnedCcs);
+    core.restoreLearnedCcs(chunk.learnedCcs);
     return 0;
 }

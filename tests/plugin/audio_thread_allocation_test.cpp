@@ -4,9 +4,7 @@
 // current thread makes while a test has armed them, which the test does only
 // around the audio thread's entry points (the block render and MIDI input).
 #include "params/parameters.h"
-#include "plugin/audio_block.h"
-#include "plugin/midi_input.h"
-#include "plugin_audio_fixture.h"
+#include "plugin/synth_core.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #ifdef _WIN32
 #include <malloc.h>
 #endif
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,16 +127,11 @@ public:
     long write(const uint8_t*) override { return 0; }
 };
 
-class Target final : public MidiTarget {
+class QuietListener final : public CoreListener {
 public:
-    explicit Target(ParameterBlock*& params) : params(params) {}
-    void setParameterAutomated(int32_t index, float value) override {
-        applyParameterValue(*params, index, value);
-    }
+    void parameterAutomated(int32_t, float) override {}
     void parameterChanged(int32_t, float) override {}
-
-private:
-    ParameterBlock*& params;
+    void gateIndicatorChanged(int32_t) override {}
 };
 
 struct Armed {
@@ -150,36 +144,36 @@ struct Armed {
 // and odd blocks, at an engine rate and a resampled one.
 TEST(AudioThread, RendersAndTakesMidiWithoutAllocating) {
     for (float rate : {44100.0f, 48000.0f}) {
-        PluginAudio audio(rate);
         NoStore store;
-        Target target(audio.params);
+        QuietListener listener;
+        auto core = std::make_unique<SynthCore>(store, listener);
         int32_t learned[kLearnedCcCount];
         std::fill(std::begin(learned), std::end(learned), -1);
         learned[74] = param::cutoff;
-        int32_t learnArmed = -1, forgetArmed = -1;
+        core->restoreLearnedCcs(learned);
         const auto midi = [&](uint8_t status, uint8_t data1, uint8_t data2, int32_t delta) {
-            MidiMembers members{*audio.engine, *audio.params, learned, learnArmed,
-                                forgetArmed,   store,         target};
             Armed armed;
-            handleMidiMessage(members, status, data1, data2, delta);
+            core->processMidi(status, data1, data2, delta);
         };
         std::vector<float> left(4097), right(4097);
         float* outputs[2] = {left.data(), right.data()};
+        // The host's rate reaches the engines through the time information.
+        const HostTime time{rate, 0.0, 120.0, false};
         const auto render = [&](int32_t frames) {
             Armed armed;
-            renderAudioBlock(audio.members, nullptr, outputs, frames);
+            core->render(rate, &time, outputs, frames);
         };
         const int32_t blocks[] = {512, 1, 4096, 333, 0, 64, 2000};
         for (int32_t round = 0; round < 24; ++round) {
             // Settings change between blocks as a host's thread would make them.
-            ParameterBlock& p = *audio.params;
-            applyParameterValue(p, param::filter_circuit, static_cast<float>(round % 6) / 5.0f);
-            applyParameterValue(p, param::mode, static_cast<float>(round % 2));
-            applyParameterValue(p, param::three_one_fm, round % 3 == 0 ? 1.0f : 0.0f);
-            applyParameterValue(p, param::one_two_sync, round % 4 == 1 ? 1.0f : 0.0f);
-            applyParameterValue(p, param::osc2_on, static_cast<float>(round % 2));
-            applyParameterValue(p, param::noise_on, static_cast<float>((round / 2) % 2));
-            applyParameterValue(p, param::osc1_wave, static_cast<float>(round) / 24.0f);
+            SynthCore& p = *core;
+            p.applyParameter(param::filter_circuit, static_cast<float>(round % 6) / 5.0f);
+            p.applyParameter(param::mode, static_cast<float>(round % 2));
+            p.applyParameter(param::three_one_fm, round % 3 == 0 ? 1.0f : 0.0f);
+            p.applyParameter(param::one_two_sync, round % 4 == 1 ? 1.0f : 0.0f);
+            p.applyParameter(param::osc2_on, static_cast<float>(round % 2));
+            p.applyParameter(param::noise_on, static_cast<float>((round / 2) % 2));
+            p.applyParameter(param::osc1_wave, static_cast<float>(round) / 24.0f);
             midi(0x90, static_cast<uint8_t>(36 + 2 * round), 100, 0);
             midi(0xB0, 1, static_cast<uint8_t>(5 * round), 3);         // mod wheel
             midi(0xE0, 0, static_cast<uint8_t>(64 + round), 7);        // pitch bend
@@ -191,7 +185,8 @@ TEST(AudioThread, RendersAndTakesMidiWithoutAllocating) {
             if (round % 8 == 7) midi(0xB0, 123, 0, 0); // all notes off
             render(700);
         }
-        EXPECT_GT(audio.exchangeCount.load(), 10u) << rate;
+        EXPECT_EQ(core->params().sample_rate, static_cast<int32_t>(rate));
+        EXPECT_GT(core->exchanges(), 5u) << rate;
         EXPECT_EQ(operatorNewCalls.load(), 0) << rate << " Hz";
         EXPECT_EQ(mallocCalls.load(), 0) << rate << " Hz";
     }

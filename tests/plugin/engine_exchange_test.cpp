@@ -1,11 +1,12 @@
 #include "params/parameters.h"
 #include "params/whole_field.h"
-#include "plugin/current_block.h"
 #include "plugin/engine_exchange.h"
-#include "plugin_audio_fixture.h"
+#include "plugin/engine_pair.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -155,31 +156,47 @@ TEST(CarryVoiceState, TakesOverTheVoiceAndNothingElse) {
     EXPECT_EQ(in.osc1Drift.smoothed, 1.5);
 }
 
-TEST(ExchangeEngines, SwapsEverythingAndCopiesTheCurrentBlock) {
-    PluginAudio audio;
-    audio.blockA.cutoff = 0.3f;
-    audio.blockA.osc2_on = 1;
-    audio.blockA.smooth_countdown = 1;
-    audio.blockB.smooth_countdown = 2;
-    audio.crossfadePosition = 0.5f;
-    audio.engineA->glidePitch = 50.0;
+TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
+    auto pair = std::make_unique<EnginePair>();
+    ParameterBlock& first = pair->params();
+    ParameterBlock& second = pair->spareParams();
+    SynthEngine& firstEngine = pair->engine();
+    SynthEngine& secondEngine = pair->spareEngine();
+    const DisplayBlock* const firstDisplay = &pair->display();
+    EXPECT_EQ(first.pitch_bend, 0.5f) << "the wheel rests in the middle";
+    EXPECT_EQ(second.pitch_bend, 0.5f);
+    pair->applyParameter(param::cutoff, 0.3f);
+    pair->applyParameter(param::osc2_on, 1.0f);
+    first.smooth_countdown = 1;
+    second.smooth_countdown = 2;
+    firstEngine.glidePitch = 50.0;
 
-    exchangeEngines(audio.members.engines);
+    pair->exchange();
 
-    EXPECT_EQ(audio.params, &audio.blockB);
-    EXPECT_EQ(audio.spareParams, &audio.blockA);
-    EXPECT_EQ(audio.display, &audio.displayB);
-    EXPECT_EQ(audio.spareDisplay, &audio.displayA);
-    EXPECT_EQ(audio.engine, audio.engineB.get());
-    EXPECT_EQ(audio.spareEngine, audio.engineA.get());
-    EXPECT_EQ(audio.engineB->glidePitch, 50.0);
-    EXPECT_EQ(audio.crossfadePosition, 0.0f);
-    EXPECT_EQ(audio.blockB.cutoff, 0.3f);
-    EXPECT_EQ(audio.blockB.osc2_on, 1);
-    EXPECT_EQ(audio.blockB.smooth_countdown, 2) << "keeps its own smoothing rhythm";
-    EXPECT_FALSE(structureChanged(audio.blockB, audio.structuralCache));
-    EXPECT_EQ(audio.structuralCache[1], 1);
-    EXPECT_EQ(audio.exchangeCount.load() % 2, 0u);
+    EXPECT_EQ(&pair->params(), &second);
+    EXPECT_EQ(&pair->spareParams(), &first);
+    EXPECT_EQ(&pair->engine(), &secondEngine);
+    EXPECT_EQ(&pair->spareEngine(), &firstEngine);
+    EXPECT_EQ(pair->engine().params, &second);
+    EXPECT_NE(&pair->display(), firstDisplay);
+    EXPECT_EQ(secondEngine.glidePitch, 50.0);
+    EXPECT_EQ(second.cutoff, 0.3f);
+    EXPECT_EQ(second.osc2_on, 1);
+    EXPECT_EQ(second.smooth_countdown, 2) << "keeps its own smoothing rhythm";
+    EXPECT_EQ(pair->exchanges(), 1u);
+    EXPECT_FALSE(pair->exchangeIfStructureChanged()) << "the cache took the new structure";
+    pair->applyParameter(param::osc2_on, 0.0f);
+    EXPECT_TRUE(pair->exchangeIfStructureChanged());
+    EXPECT_EQ(&pair->params(), &first);
+    EXPECT_EQ(pair->exchanges(), 2u);
+}
+
+TEST(EnginePair, TheFirstLookAlwaysExchanges) {
+    auto pair = std::make_unique<EnginePair>();
+    const SynthEngine* const first = &pair->engine();
+    EXPECT_TRUE(pair->exchangeIfStructureChanged());
+    EXPECT_NE(&pair->engine(), first);
+    EXPECT_FALSE(pair->exchangeIfStructureChanged());
 }
 
 // A writer on another thread keeps writing one parameter while the audio
@@ -187,28 +204,27 @@ TEST(ExchangeEngines, SwapsEverythingAndCopiesTheCurrentBlock) {
 // current block must hold its value at every later moment, whichever block is
 // current: no write may land only in the block that is becoming spare, nor be
 // overwritten by the copy.
-TEST(ExchangeEngines, ParameterWritesFromAnotherThreadAreNeverLost) {
-    PluginAudio audio;
-    ParameterBlock* const& current = audio.params;
+TEST(EnginePair, ParameterWritesFromAnotherThreadAreNeverLost) {
+    auto pair = std::make_unique<EnginePair>();
     std::atomic<bool> done{false};
     std::atomic<int32_t> lost{0};
 
     std::thread writer([&] {
         for (int32_t k = 1; !done.load(); ++k) {
             const float value = static_cast<float>(k % 100000) / 100000.0f;
-            applyToCurrentBlock(current, audio.exchangeCount, param::cutoff, value);
+            pair->applyParameter(param::cutoff, value);
             for (int32_t check = 0; check < 4; ++check)
-                if (loadWhole(currentBlock(current)->cutoff) != value) lost.fetch_add(1);
+                if (loadWhole(pair->params().cutoff) != value) lost.fetch_add(1);
         }
     });
     constexpr int32_t kExchanges = 200000;
     for (int32_t n = 0; n < kExchanges; ++n)
-        exchangeEngines(audio.members.engines);
+        pair->exchange();
     done = true;
     writer.join();
 
     EXPECT_EQ(lost.load(), 0);
-    EXPECT_EQ(audio.exchangeCount.load(), 2u * kExchanges);
+    EXPECT_EQ(pair->exchanges(), static_cast<uint32_t>(kExchanges));
 }
 
 } // namespace

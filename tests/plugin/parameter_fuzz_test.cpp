@@ -2,10 +2,9 @@
 // through the one apply operation, the value texts and the audio block. Runs
 // natively and under the sanitizers, which turn undefined behaviour into a
 // failure.
+#include "core_test_support.h"
 #include "params/parameter_texts.h"
 #include "params/parameters.h"
-#include "plugin/audio_block.h"
-#include "plugin_audio_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -53,29 +52,31 @@ TEST(HostileValues, FuzzedWritesThenAudioAndTexts) {
     const float wild[] = {1e30f, -1e30f, 3.4e38f, -3.4e38f, 1e6f, -1e6f, 12345.678f};
     for (const bool isWild : {false, true}) {
         std::mt19937 random(isWild ? 99 : 1234);
-        PluginAudio audio(48000.0f);
+        TestCore audio(48000.0f);
+        // A rate the engines resample from.
+        const HostTime time{48000.0, 0.0, 120.0, false};
         std::vector<float> left, right;
-        audio.engine->queueNote(0, 60, 100);
+        audio.noteOn(60, 100);
         for (int32_t round = 0; round < 40; ++round) {
             for (int32_t i = 0; i < kNumParameters; ++i) {
                 float value = random() % 3 == 0
                                   ? std::uniform_real_distribution<float>(0, 1)(random)
                                   : moderate[random() % std::size(moderate)];
                 if (isWild && random() % 2 == 0) value = wild[random() % std::size(wild)];
-                applyParameterValue(*audio.params, i, value);
+                audio.core.applyParameter(i, value);
             }
             for (int32_t i = 0; i < kNumParameters; ++i) {
                 char text[kParameterTextLimit + 8];
                 std::memset(text, 'x', sizeof text);
                 text[sizeof text - 1] = '\0';
                 // Without a text the buffer stays as it was.
-                if (parameterDisplay(*audio.params, i, text)) {
+                if (parameterDisplay(audio.core.params(), i, text)) {
                     ASSERT_LE(std::strlen(text), static_cast<size_t>(kParameterTextLimit)) << i;
                 }
             }
-            if (round % 5 == 0) audio.engine->queueNote(0, 30 + round, 90);
+            if (round % 5 == 0) audio.noteOn(30 + round, 90);
             for (int32_t frames : {256, 1, 1000}) {
-                audio.block(left, right, frames);
+                audio.block(left, right, frames, &time);
                 if (isWild) continue;
                 for (int32_t n = 0; n < frames; ++n)
                     ASSERT_TRUE(std::isfinite(left[n]) && std::isfinite(right[n]))

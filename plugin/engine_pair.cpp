@@ -1,0 +1,39 @@
+#include "plugin/engine_pair.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+constexpr float kBendAtRest = 0.5f;
+
+} // namespace
+
+EnginePair::EnginePair()
+    : blockA(new ParameterBlock()), blockB(new ParameterBlock()), displayA(new DisplayBlock()),
+      displayB(new DisplayBlock()), engineA(new SynthEngine(blockA.get(), displayA.get())),
+      engineB(new SynthEngine(blockB.get(), displayB.get())), currentBlock(blockA.get()),
+      spareBlock(blockB.get()), currentDisplay(displayA.get()), spareDisplay(displayB.get()),
+      current(engineA.get()), spare(engineB.get()) {
+    std::copy_n(kInitialStructuralCache, kStructuralCount, structuralCache);
+    blockA->pitch_bend = kBendAtRest;
+    blockB->pitch_bend = kBendAtRest;
+}
+
+void EnginePair::applyParameter(int32_t index, float value) {
+    applyToCurrentBlock(currentBlock, exchangeCount, index, value);
+}
+
+bool EnginePair::exchangeIfStructureChanged() {
+    if (!structureChanged(*currentBlock, structuralCache)) return false;
+    exchange();
+    return true;
+}
+
+void EnginePair::exchange() {
+    exchangeParameterBlocks(currentBlock, spareBlock, exchangeCount);
+    std::swap(currentDisplay, spareDisplay);
+    std::swap(current, spare);
+    carryVoiceState(*spare, *current);
+    cacheStructure(*currentBlock, structuralCache);
+}

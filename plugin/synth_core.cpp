@@ -1,0 +1,149 @@
+#include "plugin/synth_core.h"
+
+#include "params/parameters.h"
+#include "params/whole_field.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr float kA4Frequency = 440.0f;
+
+constexpr uint8_t kNoteOff = 0x80;
+constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kController = 0xB0;
+constexpr uint8_t kChannelPressure = 0xD0;
+constexpr uint8_t kPitchBend = 0xE0;
+constexpr uint8_t kKindBits = 0xF0;
+constexpr uint8_t kDataBits = 0x7F;
+
+constexpr int32_t kModWheelController = 1;
+constexpr int32_t kAllSoundOffController = 123;
+constexpr int32_t kAllNotesOffController = 126;
+
+// Note number 0 is all notes off.
+constexpr int32_t kAllNotesOffNote = 0;
+
+constexpr float kDataMax = 127.0f;
+constexpr float kBendSteps = 128.0f;
+
+} // namespace
+
+SynthCore::SynthCore(LearnedCcStore& store, CoreListener& listener)
+    : store(store), listener(listener) {}
+
+void SynthCore::processEvents(const VstEvents& events) {
+    for (int32_t i = 0; i < events.numEvents; ++i) {
+        const VstEvent* const event = events.events[i];
+        if (event == nullptr || event->type != kVstMidiType) continue;
+        const auto* const midi = reinterpret_cast<const VstMidiEvent*>(event);
+        processMidi(static_cast<uint8_t>(midi->midiData[0]),
+                    static_cast<uint8_t>(midi->midiData[1]),
+                    static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+    }
+}
+
+void SynthCore::processMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames) {
+    const int32_t first = data1 & kDataBits;
+    const int32_t second = data2 & kDataBits;
+    switch (status & kKindBits) {
+    case kNoteOff:
+        noteEvent(first, 0, deltaFrames);
+        break;
+    case kNoteOn:
+        noteEvent(first, second, deltaFrames);
+        break;
+    case kController:
+        if (first == kAllSoundOffController || first == kAllNotesOffController)
+            noteEvent(kAllNotesOffNote, 0, deltaFrames);
+        else
+            controller(first, second);
+        break;
+    case kPitchBend: {
+        const float bend =
+            (static_cast<float>(first) / kDataMax + static_cast<float>(second)) / kBendSteps;
+        storeWhole(engines.params().pitch_bend, bend);
+        listener.parameterChanged(param::pitch_bend, bend);
+        break;
+    }
+    case kChannelPressure:
+        storeWhole(engines.params().channel_pressure, static_cast<float>(first) / kDataMax);
+        break;
+    default:
+        break;
+    }
+}
+
+void SynthCore::noteEvent(int32_t note, int32_t velocity, int32_t deltaFrames) {
+    SynthEngine& engine = engines.engine();
+    engine.queueNote(deltaFrames, note, velocity);
+    if (note == kAllNotesOffNote) engine.allNotesOff();
+}
+
+void SynthCore::allNotesOff() {
+    engines.engine().allNotesOff();
+}
+
+void SynthCore::controller(int32_t number, int32_t value) {
+    const float normalized = static_cast<float>(value) / kDataMax;
+    if (number == kModWheelController) {
+        storeWhole(engines.params().mod_wheel, normalized);
+        listener.parameterChanged(param::mod_wheel, normalized);
+    }
+
+    const int32_t bound = learned.controllerArrived(store, number);
+    if (bound >= 0) {
+        applyParameter(bound, normalized);
+        listener.parameterAutomated(bound, normalized);
+        listener.parameterChanged(bound, normalized);
+    }
+}
+
+void SynthCore::takeHostTime(const HostTime& time) {
+    ParameterBlock& params = engines.params();
+    // A rate or tempo that is no usable number keeps the block's previous one:
+    // a NaN or negative tempo would run the synced LFO off its range.
+    if (time.sampleRate > 0.0 &&
+        time.sampleRate < static_cast<double>(std::numeric_limits<int32_t>::max()))
+        params.sample_rate = static_cast<int32_t>(time.sampleRate);
+    const float tempo = static_cast<float>(time.tempo);
+    if (!(std::isfinite(tempo) && tempo > 0.0f)) return;
+    params.tempo = tempo;
+
+    SynthEngine& engine = engines.engine();
+    if (time.playing && lfoFollowsSong(loadWhole(engine.params->lfo_sync)))
+        syncedLfoPhase(time.ppqPos, params.tempo, engine.lfoRateHz, engine.lfoPhase);
+}
+
+void SynthCore::render(float sampleRate, const HostTime* time, float* const* outputs,
+                       int32_t frames) {
+    engines.params().a4_frequency = kA4Frequency;
+    if (time != nullptr) takeHostTime(*time);
+
+    if (engines.exchangeIfStructureChanged()) crossfade.start();
+
+    engines.engine().render(outputs, frames);
+    if (crossfade.running())
+        crossfade.render(engines.spareEngine(), outputs, std::max(frames, 0), sampleRate);
+
+    const int32_t gateLed = engines.display().gateLed;
+    if (gateLed == lastGateLed) return;
+    lastGateLed = gateLed;
+    listener.gateIndicatorChanged(gateLed);
+}
+
+void SynthCore::applyParameter(int32_t index, float value) {
+    engines.applyParameter(index, value);
+}
+
+float SynthCore::parameter(int32_t index) const {
+    return parameterValue(engines.params(), index);
+}
+
+void SynthCore::storeValues(StateChunk& chunk) const {
+    for (int32_t index = 0; index < kStateChunkParameters; ++index)
+        chunk.parameters[index] = parameter(index);
+    learned.copyTo(chunk.learnedCcs);
+}
