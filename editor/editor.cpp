@@ -2,10 +2,9 @@
 #include "editor/editor.h"
 
 #include "editor/film_strip.h"
+#include "editor/module_instance.h"
 #include "params/parameters.h"
 #include "params/whole_field.h"
-#include "plugin/module_instance.h"
-#include "plugin/vst_x_synth.h"
 
 #include <objidl.h>
 
@@ -66,7 +65,8 @@ float shownValue(float value) {
 
 } // namespace
 
-editor_t::editor_t(AudioEffect* effect) : AEffEditor(effect) {
+// The VST layer's editor keeps no plug-in object: everything goes to host.
+editor_t::editor_t(EditorHost& host) : AEffEditor(nullptr), host(host) {
     systemWindow = nullptr;
     Gdiplus::GdiplusStartupInput input; // version 1, no debug callback, no suppression
     if (Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr) != Gdiplus::Ok) gdiplus_token = 0;
@@ -344,10 +344,8 @@ void editor_t::updateTooltip() {
 }
 
 void editor_t::chooseProgram(int32_t program) {
-    // The program menu belongs to the plug-in object of this instrument.
-    VstXSynth* synth = static_cast<VstXSynth*>(effect);
-    synth->setProgram(program);
-    synth->forgetLoadedProgram();
+    host.setProgram(program);
+    host.forgetLoadedProgram();
     program_menu_pending = false;
     browsing_patch_folder = false;
 }

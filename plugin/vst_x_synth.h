@@ -13,13 +13,12 @@
 #include "engine/display_block.h"
 #include "engine/synth_engine.h"
 #include "params/parameter_block.h"
+#include "plugin/editor_view.h"
 #include "vst/audio_effect_x.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-
-struct editor_t;
 
 class VstXSynth : public AudioEffectX {
 public:
@@ -32,8 +31,9 @@ public:
     static constexpr int32_t kStructuralCount = 8;
     static constexpr int32_t kProgramNameBoxSize = 96; // the editor's program-name box
 
-    // Host thread creating the instance (through VSTPluginMain).
-    explicit VstXSynth(HostCallback audioMaster);
+    // Host thread creating the instance (through VSTPluginMain); makeEditor
+    // builds the editor, none without it.
+    explicit VstXSynth(HostCallback audioMaster, EditorFactory makeEditor = nullptr);
     // Host thread closing the instance.
     ~VstXSynth() override;
 
@@ -131,8 +131,6 @@ public:
     char ownProgramName[kProgramNameBoxSize] = "Default";
 
 protected:
-    // The editor as this instrument's own type; null while there is none.
-    editor_t* ownEditor() const;
     // Editor hooks, each doing nothing without an editor: refresh one
     // parameter's control, the editor's 96-byte program-name box (or null),
     // and a repaint of the whole window when it is visible.
@@ -146,6 +144,8 @@ protected:
     char* programNameBox();
 
 private:
-    // The editor this instance shows, or null when it has none.
-    AEffEditor* makeEditor();
+    // Host thread, in the constructor: the editor this instance shows, if any.
+    void attachEditor(EditorFactory makeEditor);
+
+    EditorView* editorView = nullptr; // the editor's view; null without an editor
 };
