@@ -19,6 +19,7 @@ namespace fmt = patch_format;
 // Semi knob step over its last step: the Normal-mode position that gives the
 // same semitone offset.
 constexpr float kSemiLastStep = 14.0f;
+constexpr int32_t kTrueStep = 1;      // a two-way switch written as a boolean is "true" at step 1
 constexpr float kDriftSteps = 127.0f; // the drift is written as a whole number 0..127
 constexpr int32_t kKeySize = 32;      // longest patch key: 22 characters
 
@@ -75,7 +76,7 @@ bool patchValueText(const PatchSource& source, int32_t index, wchar_t* text) {
     PatchValue shown;
     if (!source.patchValue(index, shown)) return false;
     if (fmt::isBoolean(index)) {
-        copyText(text, fmt::kTextSize, shown.step == 1 ? fmt::kTrue : fmt::kFalse);
+        copyText(text, fmt::kTextSize, shown.step == kTrueStep ? fmt::kTrue : fmt::kFalse);
         return true;
     }
     semitones_source_t semitones;

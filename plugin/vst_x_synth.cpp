@@ -1,4 +1,5 @@
-// Entry, construction, teardown and the identity answers of the plug-in.
+// Construction, teardown, the editor hooks and the identity answers of the
+// plug-in.
 #include "plugin/vst_x_synth.h"
 
 #include "params/text_limit.h"

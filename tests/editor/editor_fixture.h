@@ -24,12 +24,16 @@ struct HostCall {
     bool operator==(const HostCall&) const = default;
 };
 
-// A plug-in of one program and no state, as far as the editor can tell.
+// A plug-in of `programs` programs, at `program`, without a state, as far as
+// the editor can tell.
 class StandInHost final : public EditorHost {
 public:
     std::vector<HostCall> calls;
     std::vector<int32_t> learnArmed;  // parameters, in the order armed
     std::vector<int32_t> forgetArmed; // parameters, in the order armed
+    std::vector<int32_t> programsSet; // setProgram's numbers, in order
+    int32_t program = 0;
+    int32_t programs = 1;
 
     void setParameterAutomated(int32_t index, float value) override {
         calls.push_back({Request::Automate, index, value});
@@ -39,10 +43,10 @@ public:
     void endEdit(int32_t index) override { calls.push_back({Request::EndEdit, index, 0.0f}); }
     void armMidiLearn(int32_t index) override { learnArmed.push_back(index); }
     void armMidiForget(int32_t index) override { forgetArmed.push_back(index); }
-    int32_t getProgram() override { return 0; }
-    void setProgram(int32_t) override {}
+    int32_t getProgram() override { return program; }
+    void setProgram(int32_t number) override { programsSet.push_back(number); }
     void forgetLoadedProgram() override {}
-    int32_t programCount() override { return 1; }
+    int32_t programCount() override { return programs; }
     const char* programName(int32_t program) override { return program == 0 ? "Default" : nullptr; }
     const char* programShortName(int32_t program) override { return programName(program); }
     int32_t programBankCount() override { return 0; }

@@ -1,6 +1,6 @@
 // The editor object in-process: its controls as built, the parameter refresh,
 // the knobs that share one place, the repaint check, the picture it paints and
-// the host notifications of its mouse gestures.
+// the host notifications of its mouse gestures and the MIDI learn commands.
 #include "tests/editor/editor_fixture.h"
 
 #include "params/parameters.h"
@@ -448,4 +448,48 @@ TEST_F(Editor, APendingSelectorEditEndsInControlOrderWithTheNextPress) {
         EXPECT_EQ(calls[1], c.knobFirst ? selectorEnd : knobBegin) << c.knob;
         EXPECT_EQ(calls[2], (HostCall{Request::EndEdit, c.knob, 0.0f})) << c.knob;
     }
+}
+
+TEST_F(Editor, LearnCommandsArmTheMarkedVisibleControlsParameter) {
+    struct Case {
+        const char* what;
+        int32_t parameter; // the marked control's
+        int32_t id;        // 0 "MIDI Learn", any other "MIDI Forget"
+        std::vector<int32_t> learn, forget;
+        bool markStays;
+    };
+    const Case cases[] = {
+        {"knob, learn", 40, 0, {40}, {}, true},
+        {"knob, forget", 40, 1, {}, {40}, true},
+        {"selector, learn", 64, 0, {64}, {}, false},
+        {"selector, forget", 64, 7, {}, {64}, false},
+        // LFO Rate Synced is hidden while LFO Sync is at Free.
+        {"hidden knob", 4, 0, {}, {}, false},
+    };
+    auto mark = [this](int32_t parameter) -> bool& {
+        const int32_t slot = controlSlot(parameter);
+        return editor->knobAt(slot) ? editor->knobAt(slot)->learn_mark
+                                    : editor->selectorAt(slot)->learn_mark;
+    };
+    for (const Case& c : cases) {
+        host.learnArmed.clear();
+        host.forgetArmed.clear();
+        mark(c.parameter) = true;
+        editor->onCommand(c.id);
+        EXPECT_EQ(host.learnArmed, c.learn) << c.what;
+        EXPECT_EQ(host.forgetArmed, c.forget) << c.what;
+        EXPECT_EQ(mark(c.parameter), c.markStays) << c.what;
+        mark(c.parameter) = false;
+    }
+    // A command that armed a control does not choose for a pending selector:
+    // its edit ends with the item it had.
+    selector_t& circuit = selector(64);
+    circuit.menu_pending = true;
+    host.learnArmed.clear();
+    mark(40) = true;
+    editor->onCommand(0);
+    EXPECT_EQ(host.learnArmed, std::vector<int32_t>{40});
+    EXPECT_EQ(circuit.selected, 0);
+    EXPECT_FALSE(circuit.menu_pending);
+    EXPECT_EQ(calls, (std::vector<HostCall>{{Request::EndEdit, 64, 0.0f}}));
 }
