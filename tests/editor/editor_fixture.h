@@ -34,11 +34,12 @@ public:
     std::vector<int32_t> programsSet; // setProgram's numbers, in order
     int32_t program = 0;
     int32_t programs = 1;
+    float everyValue = 0.0f; // what getParameter answers for any parameter
 
     void setParameterAutomated(int32_t index, float value) override {
         calls.push_back({Request::Automate, index, value});
     }
-    float getParameter(int32_t) override { return 0.0f; }
+    float getParameter(int32_t) override { return everyValue; }
     void beginEdit(int32_t index) override { calls.push_back({Request::BeginEdit, index, 0.0f}); }
     void endEdit(int32_t index) override { calls.push_back({Request::EndEdit, index, 0.0f}); }
     void armMidiLearn(int32_t index) override { learnArmed.push_back(index); }
