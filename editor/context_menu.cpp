@@ -4,8 +4,6 @@
 // choice comes back later as a command, which the marks route to the control.
 #include "editor/editor.h"
 
-#include "plugin/vst_x_synth.h"
-
 namespace {
 
 constexpr UINT kLearnItem = 0;
@@ -49,7 +47,6 @@ void editor_t::showMidiLearnMenu() {
 }
 
 bool editor_t::routeMidiLearnCommand(int32_t id) {
-    VstXSynth* synth = static_cast<VstXSynth*>(effect);
     bool armed = false;
     for (int32_t slot = 0; slot < kControlCount; ++slot) {
         knob_t* k = controls[slot].knob;
@@ -63,9 +60,9 @@ bool editor_t::routeMidiLearnCommand(int32_t id) {
         }
         const int32_t parameter = controlLayout[slot].parameter;
         if (id == static_cast<int32_t>(kLearnItem))
-            synth->armMidiLearn(parameter);
+            host.armMidiLearn(parameter);
         else
-            synth->armMidiForget(parameter);
+            host.armMidiForget(parameter);
         // A knob keeps its mark until the next press; a selector's is spent.
         if (s) s->learn_mark = false;
         armed = true;

@@ -2,10 +2,10 @@
 #include "editor/editor.h"
 
 #include "editor/film_strip.h"
+#include "editor/module_instance.h"
+#include "params/choices.h"
 #include "params/parameters.h"
 #include "params/whole_field.h"
-#include "plugin/module_instance.h"
-#include "plugin/vst_x_synth.h"
 
 #include <objidl.h>
 
@@ -37,11 +37,10 @@ constexpr int32_t kPitchBendSlot = 1;
 constexpr int32_t kModWheelSlot = 2;
 constexpr const char* kInitialProgramName = "Default";
 
-// The switches that pick which knob of a shared place shows, and the places.
+// The switches that pick which knob of a shared place shows.
 constexpr int32_t kLfoSyncSlot = 5;
 constexpr int32_t kOsc2ModeSlot = 67;
 constexpr int32_t kOsc3ModeSlot = 68;
-constexpr int32_t kLfoSyncedStep = 3;
 
 constexpr int32_t kTooltipTextSize = 80;
 
@@ -66,7 +65,8 @@ float shownValue(float value) {
 
 } // namespace
 
-editor_t::editor_t(AudioEffect* effect) : AEffEditor(effect) {
+// The VST layer's editor keeps no plug-in object: everything goes to host.
+editor_t::editor_t(EditorHost& host) : AEffEditor(nullptr), host(host) {
     systemWindow = nullptr;
     Gdiplus::GdiplusStartupInput input; // version 1, no debug callback, no suppression
     if (Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr) != Gdiplus::Ok) gdiplus_token = 0;
@@ -246,20 +246,29 @@ void editor_t::parameterChanged(int32_t index, float value) {
 }
 
 bool editor_t::controlVisible(int32_t slot) const {
-    const int32_t parameter = controlLayout[slot].parameter;
-    switch (parameter) {
+    const auto lfoSync = [this] {
+        return choiceOf<LfoSync>(loadWhole(controls[kLfoSyncSlot].knob->step));
+    };
+    const auto mode = [this](int32_t modeSlot) {
+        return choiceOf<FrequencyMode>(loadWhole(controls[modeSlot].knob->step));
+    };
+    switch (controlLayout[slot].parameter) {
     case param::lfo_rate_normal:
-        return loadWhole(controls[kLfoSyncSlot].knob->step) != kLfoSyncedStep;
+        return lfoSync() != LfoSync::Sync;
     case param::lfo_rate_synced:
-        return loadWhole(controls[kLfoSyncSlot].knob->step) == kLfoSyncedStep;
+        return lfoSync() == LfoSync::Sync;
     case param::osc2_freq_normal:
+        return mode(kOsc2ModeSlot) == FrequencyMode::Normal;
     case param::osc2_freq_sensitive:
+        return mode(kOsc2ModeSlot) == FrequencyMode::Fine;
     case param::osc2_freq_semitones:
-        return loadWhole(controls[kOsc2ModeSlot].knob->step) == parameter - param::osc2_freq_normal;
+        return mode(kOsc2ModeSlot) == FrequencyMode::Semitones;
     case param::osc3_freq_normal:
+        return mode(kOsc3ModeSlot) == FrequencyMode::Normal;
     case param::osc3_freq_sensitive:
+        return mode(kOsc3ModeSlot) == FrequencyMode::Fine;
     case param::osc3_freq_semitones:
-        return loadWhole(controls[kOsc3ModeSlot].knob->step) == parameter - param::osc3_freq_normal;
+        return mode(kOsc3ModeSlot) == FrequencyMode::Semitones;
     default:
         return true;
     }
@@ -344,10 +353,8 @@ void editor_t::updateTooltip() {
 }
 
 void editor_t::chooseProgram(int32_t program) {
-    // The program menu belongs to the plug-in object of this instrument.
-    VstXSynth* synth = static_cast<VstXSynth*>(effect);
-    synth->setProgram(program);
-    synth->forgetLoadedProgram();
+    host.setProgram(program);
+    host.forgetLoadedProgram();
     program_menu_pending = false;
     browsing_patch_folder = false;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "editor/control_layout.h"
+#include "editor/editor_host.h"
 #include "editor/knob.h"
 #include "editor/selector.h"
 #include "vst/aeff_editor.h"
@@ -20,8 +21,6 @@
 
 #include <cstdint>
 #include <string_view>
-
-class AudioEffect;
 
 // One slot of the editor: exactly one of the two is set, as the layout says.
 struct control_t {
@@ -41,7 +40,8 @@ struct editor_t : public AEffEditor {
     static constexpr UINT kTooltipPeriodMs = 100;
 
     // Host thread creating the plug-in: loads the images, builds the controls.
-    explicit editor_t(AudioEffect* effect);
+    // The editor reaches its plug-in only through host, which outlives it.
+    explicit editor_t(EditorHost& host);
     // Host thread deleting the plug-in.
     ~editor_t() override;
 
@@ -120,6 +120,7 @@ struct editor_t : public AEffEditor {
     void tooltipText(char* text, int32_t size, POINT& anchor);
 
     // Members.
+    EditorHost& host;
     control_t controls[kControlCount];
     char* program_name = nullptr; // owned, kProgramNameSize bytes and a spare zero
     HMENU program_menu = nullptr;

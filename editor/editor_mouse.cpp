@@ -4,7 +4,6 @@
 #include "editor/editor.h"
 
 #include "params/whole_field.h"
-#include "vst/audio_effect.h"
 
 namespace {
 
@@ -23,11 +22,11 @@ void editor_t::onLeftButtonDown() {
         if (selector_t* s = controls[slot].selector) {
             // The edit its last popup left open ends here.
             if (s->menu_pending) {
-                effect->endEdit(parameter);
+                host.endEdit(parameter);
                 s->menu_pending = false;
             }
             s->click(window, click_x, click_y); // modal while its popup is open
-            if (s->menu_pending) effect->beginEdit(parameter);
+            if (s->menu_pending) host.beginEdit(parameter);
             continue;
         }
         knob_t* k = controls[slot].knob;
@@ -38,7 +37,7 @@ void editor_t::onLeftButtonDown() {
             }
             k->learn_mark = false;
         }
-        if (k->pressed) effect->beginEdit(parameter);
+        if (k->pressed) host.beginEdit(parameter);
     }
 }
 
@@ -53,7 +52,7 @@ void editor_t::onMouseMove() {
         else
             k->drag(cursor_screen_y, fine);
         // Sent at every move of a drag, changed or not.
-        effect->setParameterAutomated(controlLayout[slot].parameter, k->hostValue());
+        host.setParameterAutomated(controlLayout[slot].parameter, k->hostValue());
     }
     for (int32_t slot = 0; slot < kControlCount; ++slot) {
         const bool over =
@@ -73,14 +72,14 @@ void editor_t::onLeftButtonUp() {
     const int32_t wheelParameter = controlLayout[kPitchBendSlot].parameter;
     if (wheel->pressed) {
         storeWhole(wheel->value, kPitchBendCentre);
-        effect->setParameterAutomated(wheelParameter, kPitchBendCentre);
-        effect->endEdit(wheelParameter);
+        host.setParameterAutomated(wheelParameter, kPitchBendCentre);
+        host.endEdit(wheelParameter);
     }
     wheel->pressed = false;
     for (int32_t slot = 0; slot < kControlCount; ++slot) {
         knob_t* k = controls[slot].knob;
         if (!k || slot == kPitchBendSlot) continue;
-        if (k->pressed) effect->endEdit(controlLayout[slot].parameter);
+        if (k->pressed) host.endEdit(controlLayout[slot].parameter);
         k->pressed = false;
     }
 }
@@ -97,9 +96,9 @@ void editor_t::onCommand(int32_t id) {
         // it ends the edit without a choice.
         if (!learnCommand && id >= 0 && id < s->item_count) {
             storeWhole(s->selected, id);
-            effect->setParameterAutomated(parameter, s->hostValue());
+            host.setParameterAutomated(parameter, s->hostValue());
         }
-        effect->endEdit(parameter);
+        host.endEdit(parameter);
         s->menu_pending = false;
     }
 }

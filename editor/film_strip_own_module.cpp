@@ -2,7 +2,7 @@
 // file of its own so that programs without the plug-in's module handle (tools,
 // tests) can link the rest of the image code.
 #include "editor/film_strip.h"
-#include "plugin/module_instance.h"
+#include "editor/module_instance.h"
 
 HBITMAP loadPngResourceBitmap(HRSRC resource, int width, int height) {
     return loadPngResourceBitmap(moduleInstance, resource, width, height);

@@ -7,16 +7,12 @@
 
 #include "editor/editor.h"
 #include "editor/patch_path.h"
-#include "plugin/state_chunk.h"
-#include "programs/factory_program_table.h"
-#include "vst/audio_effect.h"
 
 #include <commdlg.h>
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 editor_t* activeDialogEditor = nullptr;
 
@@ -35,8 +31,7 @@ constexpr press_area_t kNameBoxArea{355, 547, 33, 53};
 constexpr press_area_t kLoadButtonArea{590, 621, 29, 59};
 constexpr press_area_t kSaveButtonArea{623, 654, 29, 59};
 
-constexpr int32_t kProgramCount = FactoryProgramTable::kSize;
-constexpr int32_t kDefaultProgram = 0;
+constexpr int32_t kDefaultProgram = 0; // the menu's first item, before the banks
 
 constexpr DWORD kDialogFileSize = 1024;
 // One description and pattern pair; the literal's own zero ends the list.
@@ -69,18 +64,17 @@ int32_t wrapped(int64_t n, int32_t count) {
 // The sound as a state chunk, kept by the editor: the plug-in's own chunk
 // buffer is overwritten by every later getChunk.
 struct sound_backup_t {
-    std::array<uint8_t, kStateChunkSize> bytes{};
-    int32_t size = 0;
+    std::vector<uint8_t> bytes;
 
-    explicit sound_backup_t(AudioEffect* effect) {
+    explicit sound_backup_t(EditorHost& host) {
         void* data = nullptr;
-        const int32_t given = effect->getChunk(&data, false);
+        const int32_t given = host.getChunk(&data);
         if (!data || given <= 0) return;
-        size = std::min(given, kStateChunkSize);
-        std::memcpy(bytes.data(), data, static_cast<size_t>(size));
+        const uint8_t* const from = static_cast<const uint8_t*>(data);
+        bytes.assign(from, from + given);
     }
-    void restore(AudioEffect* effect) {
-        if (size > 0) effect->setChunk(bytes.data(), size, false);
+    void restore(EditorHost& host) {
+        if (!bytes.empty()) host.setChunk(bytes.data(), static_cast<int32_t>(bytes.size()));
     }
 };
 
@@ -153,7 +147,7 @@ void editor_t::presetBarPress(bool previous, bool next) {
 void editor_t::stepPresetBar(int32_t delta) {
     if (!browsing_patch_folder) {
         // Wrapped whatever number a restored state left as the current one.
-        effect->setProgram(wrapped(int64_t{effect->getProgram()} + delta, kProgramCount));
+        host.setProgram(wrapped(int64_t{host.getProgram()} + delta, host.programCount()));
         return;
     }
     if (patch_count <= 0) return; // nothing listed to step to
@@ -173,14 +167,15 @@ void editor_t::openProgramMenu() {
     program_menu = menu;
     if (!menu) return;
     InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, kDefaultProgram,
-                FactoryProgramTable::name(kDefaultProgram));
-    for (const FactoryBank& bank : FactoryProgramTable::banks()) {
+                host.programName(kDefaultProgram));
+    for (int32_t b = 0; b < host.programBankCount(); ++b) {
+        const ProgramMenuBank bank = host.programBank(b);
         HMENU submenu = CreatePopupMenu();
         if (!submenu) continue;
         for (int32_t i = 0; i < bank.count; ++i) {
             const int32_t program = bank.first + i;
             InsertMenuA(submenu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
-                        static_cast<UINT_PTR>(program), FactoryProgramTable::shortName(program));
+                        static_cast<UINT_PTR>(program), host.programShortName(program));
         }
         // The menu owns its submenus: destroying it destroys them too.
         AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(submenu), bank.caption);
@@ -200,7 +195,7 @@ void editor_t::runOpenPatchDialog() {
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK;
     dialog.lpfnHook = openPatchDialogHook;
 
-    sound_backup_t backup(effect);
+    sound_backup_t backup(host);
     const bool was_browsing = browsing_patch_folder;
     activeDialogEditor = this;
     // The hook plays every file selected meanwhile. A confirmed dialog keeps
@@ -208,7 +203,7 @@ void editor_t::runOpenPatchDialog() {
     const BOOL confirmed = GetOpenFileNameA(&dialog);
     // A dialog that failed leaves no path, whatever its buffer holds.
     if (!confirmed || file[0] == '\0') {
-        backup.restore(effect);
+        backup.restore(host);
         browsing_patch_folder = was_browsing;
     }
 }
@@ -222,14 +217,14 @@ void editor_t::auditionSelectedPatch(HWND dialog) {
     path[kPatchPathSize - 1] = '\0';
     if (splitPatchPath(path).extension != kPatchExtension) return;
 
-    sound_backup_t backup(effect);
+    sound_backup_t backup(host);
     if (loadPatchFile(path)) {
         showPatchFile(path);
         return;
     }
     // Undo whatever the file had set before it failed, then say so; the
     // dialog stays open.
-    backup.restore(effect);
+    backup.restore(host);
     MessageBoxA(nullptr, kLoadError, kLoadCaption, MB_OK);
 }
 

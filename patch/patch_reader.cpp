@@ -1,10 +1,7 @@
-// Reading a patch file: every value is applied the moment its text is read,
-// whatever the rest of the document holds. The reader does not check the
-// element structure; a text belongs to the last key attribute read.
-#include "editor/editor.h"
+#include "patch/patch_reader.h"
+
 #include "patch/debug_trace.h"
 #include "patch/patch_format.h"
-#include "vst/audio_effect.h"
 
 #include <windows.h>
 
@@ -28,8 +25,7 @@ bool same(const wchar_t* a, const wchar_t* b) {
 // One read of a patch file: the current key and the device flag live as long
 // as the call.
 struct patch_reading_t {
-    editor_t& editor;
-    AudioEffect& effect;
+    PatchSink& sink;
     wchar_t current_key[fmt::kTextSize] = {};
     bool device = false;
 
@@ -82,16 +78,15 @@ struct patch_reading_t {
         const int32_t index = fmt::parameterForKey(current_key);
         if (index < 0) return true;
         const float x = fmt::normalizedForFileNumber(index, fmt::stepForFileNumber(index, number));
-        effect.setParameterAutomated(index, x);
-        editor.parameterChanged(index, x);
+        sink.applyPatchValue(index, x);
         return true;
     }
 };
 
 } // namespace
 
-bool editor_t::loadPatchFile(const char* path) {
-    patch_reading_t reading{*this, *effect};
+bool readPatchFile(const char* path, PatchSink& sink) {
+    patch_reading_t reading{sink};
     IStream* stream = nullptr;
     IXmlReader* reader = nullptr;
     auto finish = [&](bool answer) {

@@ -1,10 +1,8 @@
-// Writing a patch file: the current sound as the editor's controls show it,
-// through XmlLite over a file stream.
-#include "editor/editor.h"
+#include "patch/patch_writer.h"
+
+#include "params/choices.h"
 #include "params/parameters.h"
-#include "params/whole_field.h"
 #include "patch/patch_format.h"
-#include "vst/audio_effect.h"
 
 #include <windows.h>
 
@@ -12,6 +10,7 @@
 #include <xmllite.h>
 
 #include <cstdio>
+#include <cwchar>
 
 namespace {
 
@@ -20,9 +19,9 @@ namespace fmt = patch_format;
 // Semi knob step over its last step: the Normal-mode position that gives the
 // same semitone offset.
 constexpr float kSemiLastStep = 14.0f;
-constexpr int32_t kSemitonesMode = 2; // Frequency Mode switch: Normal, Fine, Semitones
-constexpr float kDriftSteps = 127.0f;
-constexpr int32_t kKeySize = 32; // longest patch key: 22 characters
+constexpr int32_t kTrueStep = 1;      // a two-way switch written as a boolean is "true" at step 1
+constexpr float kDriftSteps = 127.0f; // the drift is written as a whole number 0..127
+constexpr int32_t kKeySize = 32;      // longest patch key: 22 characters
 
 void formatNumber(wchar_t* text, int32_t number) {
     std::swprintf(text, fmt::kTextSize, L"%d", number);
@@ -72,48 +71,37 @@ bool finish(IXmlWriter* writer, IStream* stream, bool ok) {
 }
 
 // Fills text (kTextSize wide characters) with the file's text of parameter
-// index; false when the control it is read from is missing.
-bool patchValueText(editor_t& editor, AudioEffect& effect, int32_t index, wchar_t* text) {
-    const int32_t slot = controlSlot(index);
-    if (slot < 0) {
-        // The stretches and the drift have no control: the plug-in answers.
-        const float value = effect.getParameter(index);
-        if (index == param::drift_amount)
-            formatNumber(text, static_cast<int32_t>(value * kDriftSteps + 0.5f));
-        else
-            formatValue(text, value);
-        return true;
-    }
-    if (selector_t* s = editor.selectorAt(slot)) {
-        formatNumber(text, fmt::fileNumberForStep(index, loadWhole(s->selected)));
-        return true;
-    }
-    const knob_t* k = editor.knobAt(slot);
-    if (!k) return false;
+// index; false when the source has nothing to read a value it needs from.
+bool patchValueText(const PatchSource& source, int32_t index, wchar_t* text) {
+    PatchValue shown;
+    if (!source.patchValue(index, shown)) return false;
     if (fmt::isBoolean(index)) {
-        copyText(text, fmt::kTextSize, loadWhole(k->step) == 1 ? fmt::kTrue : fmt::kFalse);
+        copyText(text, fmt::kTextSize, shown.step == kTrueStep ? fmt::kTrue : fmt::kFalse);
         return true;
     }
-    semitones_source_t source;
-    if (semitonesSourceFor(index, source)) {
-        const knob_t* modeKnob = editor.knobAt(controlSlot(source.mode));
-        const knob_t* semiKnob = editor.knobAt(controlSlot(source.semi));
-        if (!modeKnob || !semiKnob) return false;
-        if (loadWhole(modeKnob->step) == kSemitonesMode) {
-            formatValue(text, static_cast<float>(loadWhole(semiKnob->step)) / kSemiLastStep);
+    semitones_source_t semitones;
+    if (semitonesSourceFor(index, semitones)) {
+        PatchValue mode;
+        PatchValue semi;
+        if (!source.patchValue(semitones.mode, mode) || !source.patchValue(semitones.semi, semi))
+            return false;
+        if (choiceOf<FrequencyMode>(mode.step) == FrequencyMode::Semitones) {
+            formatValue(text, static_cast<float>(semi.step) / kSemiLastStep);
             return true;
         }
     }
-    if (controlLayout[slot].stepped)
-        formatNumber(text, fmt::fileNumberForStep(index, loadWhole(k->step)));
+    if (shown.stepped)
+        formatNumber(text, fmt::fileNumberForStep(index, shown.step));
+    else if (index == param::drift_amount)
+        formatNumber(text, static_cast<int32_t>(shown.value * kDriftSteps + 0.5f));
     else
-        formatValue(text, loadWhole(k->value));
+        formatValue(text, shown.value);
     return true;
 }
 
 } // namespace
 
-bool editor_t::savePatchFile(const char* path) {
+bool writePatchFile(const char* path, const PatchSource& source) {
     IStream* stream = nullptr;
     IXmlWriter* writer = nullptr;
     if (!path || FAILED(SHCreateStreamOnFileA(path, STGM_CREATE | STGM_WRITE, &stream)))
@@ -145,7 +133,7 @@ bool editor_t::savePatchFile(const char* path) {
         wchar_t key[kKeySize];
         copyKey(key, parameterPatchKey(index));
         wchar_t value[fmt::kTextSize];
-        if (!patchValueText(*this, *effect, index, value) || !start(fmt::kValue) ||
+        if (!patchValueText(source, index, value) || !start(fmt::kValue) ||
             !attribute(fmt::kKeyAttribute, key) ||
             !attribute(fmt::kTypeAttribute,
                        fmt::isBoolean(index) ? fmt::kBooleanType : fmt::kNumberType) ||

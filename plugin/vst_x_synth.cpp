@@ -1,7 +1,7 @@
-// Entry, construction, teardown and the identity answers of the plug-in.
+// Construction, teardown, the editor hooks and the identity answers of the
+// plug-in.
 #include "plugin/vst_x_synth.h"
 
-#include "editor/editor.h"
 #include "params/text_limit.h"
 
 #include <algorithm>
@@ -22,16 +22,7 @@ constexpr const char* kCanDos[] = {"receiveVstEvents", "receiveVstMidiEvent", "m
 
 } // namespace
 
-// Host thread loading the instance. A host that does not answer the version
-// question predates VST 2 and gets no plug-in.
-extern "C" AEffect* VSTPluginMain(HostCallback audioMaster) {
-    if (!audioMaster || audioMaster(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
-        return nullptr;
-    VstXSynth* const synth = new VstXSynth(audioMaster);
-    return synth->getAeffect();
-}
-
-VstXSynth::VstXSynth(HostCallback audioMaster)
+VstXSynth::VstXSynth(HostCallback audioMaster, EditorFactory makeEditor)
     : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
     // renderLock exists from here on (a member built before this body). The
     // threads library of the Windows build sets a mutex up at its first lock,
@@ -46,7 +37,7 @@ VstXSynth::VstXSynth(HostCallback audioMaster)
         canProcessReplacing(true);
         setUniqueID(kUniqueId);
     }
-    setEditor(makeEditor());
+    attachEditor(makeEditor);
     lastLoadedProgram = -1;
     curProgram = 0;
     loadFactoryProgram(0);
@@ -65,29 +56,26 @@ VstXSynth::~VstXSynth() {
 
 // Host thread creating the instance: the editor loads its images and builds
 // its controls now, so that they exist whether or not a window ever opens.
-AEffEditor* VstXSynth::makeEditor() {
-    return new editor_t(this);
-}
-editor_t* VstXSynth::ownEditor() const {
-    return static_cast<editor_t*>(editor);
+void VstXSynth::attachEditor(EditorFactory makeEditor) {
+    const EditorAttachment made = makeEditor ? makeEditor(*this) : EditorAttachment{};
+    editorView = made.view;
+    setEditor(made.editor);
 }
 // Any thread, the audio thread included.
 void VstXSynth::editorParameterChanged(int32_t index, float value) {
-    if (editor_t* const e = ownEditor()) e->parameterChanged(index, value);
+    if (editorView) editorView->refreshParameter(index, value);
 }
 char* VstXSynth::editorProgramName() {
-    editor_t* const e = ownEditor();
-    return e ? e->program_name : nullptr;
+    return editorView ? editorView->programNameBox() : nullptr;
 }
 // Any thread, the audio thread included.
 void VstXSynth::invalidateEditor() {
-    if (editor_t* const e = ownEditor()) e->invalidate();
+    if (editorView) editorView->repaint();
 }
-// Audio thread: a new gate indicator for the activity LED.
 // Audio thread: the LED's new value, then a whole repaint when the window is
 // visible.
 void VstXSynth::editorActivityLed(int32_t gateLed) {
-    if (editor_t* const e = ownEditor()) e->showActivity(gateLed);
+    if (editorView) editorView->activityChanged(gateLed);
 }
 
 bool VstXSynth::getOutputProperties(int32_t index, VstPinProperties* properties) {

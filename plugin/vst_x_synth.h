@@ -10,14 +10,13 @@
 #pragma once
 
 #include "plugin/core_listener.h"
+#include "plugin/editor_view.h"
 #include "plugin/registry_store.h"
 #include "plugin/synth_core.h"
 #include "vst/audio_effect_x.h"
 
 #include <cstdint>
 #include <mutex>
-
-struct editor_t;
 
 class VstXSynth : public AudioEffectX {
 public:
@@ -28,8 +27,9 @@ public:
     static constexpr int32_t kLearnedCcCount = 128;
     static constexpr int32_t kProgramNameBoxSize = 96; // the editor's program-name box
 
-    // Host thread creating the instance (through VSTPluginMain).
-    explicit VstXSynth(HostCallback audioMaster);
+    // Host thread creating the instance (through VSTPluginMain); makeEditor
+    // builds the editor, none without it.
+    explicit VstXSynth(HostCallback audioMaster, EditorFactory makeEditor = nullptr);
     // Host thread closing the instance.
     ~VstXSynth() override;
 
@@ -111,8 +111,6 @@ public:
     char ownProgramName[kProgramNameBoxSize] = "Default";
 
 protected:
-    // The editor as this instrument's own type; null while there is none.
-    editor_t* ownEditor() const;
     // Editor hooks, each doing nothing without an editor: refresh one
     // parameter's control, the editor's 96-byte program-name box (or null),
     // and a repaint of the whole window when it is visible.
@@ -126,8 +124,10 @@ protected:
     char* programNameBox();
 
 private:
-    // The editor this instance shows, or null when it has none.
-    AEffEditor* makeEditor();
+    // Host thread, in the constructor: the editor this instance shows, if any.
+    void attachEditor(EditorFactory makeEditor);
+
+    EditorView* editorView = nullptr; // the editor's view; null without an editor
 
     // What the core tells the glue: automation to the host, the editor's
     // controls and its activity LED.

@@ -1,9 +1,10 @@
-// An editor built in-process on a stand-in plug-in whose host callback records
-// every call, with the images taken from this test program's own resources.
+// An editor built in-process on a stand-in host that records what the editor
+// asks of its plug-in, with the images taken from this test program's own
+// resources.
 #pragma once
 
 #include "editor/editor.h"
-#include "vst/audio_effect_x.h"
+#include "editor/editor_host.h"
 
 #include <gtest/gtest.h>
 
@@ -13,25 +14,49 @@
 
 extern HINSTANCE moduleInstance;
 
+// The requests the host of a DAW would see, in the order they are made.
+enum class Request { BeginEdit, Automate, EndEdit };
+
 struct HostCall {
-    int32_t opcode;
+    Request request;
     int32_t index;
-    float opt;
+    float value;
     bool operator==(const HostCall&) const = default;
 };
 
-inline std::vector<HostCall>* recordedCalls = nullptr;
-
-inline intptr_t recordingHost(AEffect*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
-    if (opcode == audioMasterVersion) return 2400;
-    if (recordedCalls) recordedCalls->push_back({opcode, index, opt});
-    return 0;
-}
-
-class StandInPlugin : public AudioEffectX {
+// A plug-in of `programs` programs, at `program`, without a state, as far as
+// the editor can tell.
+class StandInHost final : public EditorHost {
 public:
-    StandInPlugin() : AudioEffectX(recordingHost, 1, 76) {}
-    void processReplacing(float**, float**, int32_t) override {}
+    std::vector<HostCall> calls;
+    std::vector<int32_t> learnArmed;  // parameters, in the order armed
+    std::vector<int32_t> forgetArmed; // parameters, in the order armed
+    std::vector<int32_t> programsSet; // setProgram's numbers, in order
+    int32_t program = 0;
+    int32_t programs = 1;
+    float everyValue = 0.0f; // what getParameter answers for any parameter
+
+    void setParameterAutomated(int32_t index, float value) override {
+        calls.push_back({Request::Automate, index, value});
+    }
+    float getParameter(int32_t) override { return everyValue; }
+    void beginEdit(int32_t index) override { calls.push_back({Request::BeginEdit, index, 0.0f}); }
+    void endEdit(int32_t index) override { calls.push_back({Request::EndEdit, index, 0.0f}); }
+    void armMidiLearn(int32_t index) override { learnArmed.push_back(index); }
+    void armMidiForget(int32_t index) override { forgetArmed.push_back(index); }
+    int32_t getProgram() override { return program; }
+    void setProgram(int32_t number) override { programsSet.push_back(number); }
+    void forgetLoadedProgram() override {}
+    int32_t programCount() override { return programs; }
+    const char* programName(int32_t program) override { return program == 0 ? "Default" : nullptr; }
+    const char* programShortName(int32_t program) override { return programName(program); }
+    int32_t programBankCount() override { return 0; }
+    ProgramMenuBank programBank(int32_t) override { return {nullptr, 0, 0}; }
+    int32_t getChunk(void** data) override {
+        *data = nullptr;
+        return 0;
+    }
+    int32_t setChunk(void*, int32_t) override { return -1; }
 };
 
 class EditorFixture : public ::testing::Test {
@@ -39,12 +64,10 @@ protected:
     void SetUp() override {
         previousModule = moduleInstance;
         moduleInstance = GetModuleHandleA(nullptr);
-        recordedCalls = &calls;
-        editor = std::make_unique<editor_t>(&plugin);
+        editor = std::make_unique<editor_t>(host);
     }
     void TearDown() override {
         editor.reset();
-        recordedCalls = nullptr;
         moduleInstance = previousModule;
     }
 
@@ -75,8 +98,8 @@ protected:
         return picture;
     }
 
-    StandInPlugin plugin;
-    std::vector<HostCall> calls;
+    StandInHost host;
+    std::vector<HostCall>& calls = host.calls;
     std::unique_ptr<editor_t> editor;
     HINSTANCE previousModule = nullptr;
 };

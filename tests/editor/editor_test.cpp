@@ -1,6 +1,6 @@
 // The editor object in-process: its controls as built, the parameter refresh,
 // the knobs that share one place, the repaint check, the picture it paints and
-// the host notifications of its mouse gestures.
+// the host notifications of its mouse gestures and the MIDI learn commands.
 #include "tests/editor/editor_fixture.h"
 
 #include "params/parameters.h"
@@ -286,15 +286,15 @@ TEST_F(Editor, KnobDragSendsBeginEditAValuePerMoveAndEndEdit) {
     const float first = 0.75f + 10 * 0.006f;
     const float second = first + 10 * 0.006f;
     const std::vector<HostCall> expected = {
-        {audioMasterBeginEdit, 40, 0.0f},  {audioMasterAutomate, 40, first},
-        {audioMasterAutomate, 40, second}, {audioMasterAutomate, 40, second},
-        {audioMasterEndEdit, 40, 0.0f},
+        {Request::BeginEdit, 40, 0.0f},  {Request::Automate, 40, first},
+        {Request::Automate, 40, second}, {Request::Automate, 40, second},
+        {Request::EndEdit, 40, 0.0f},
     };
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_EQ(calls[i].opcode, expected[i].opcode) << i;
+        EXPECT_EQ(calls[i].request, expected[i].request) << i;
         EXPECT_EQ(calls[i].index, expected[i].index) << i;
-        EXPECT_NEAR(calls[i].opt, expected[i].opt, 1e-6f) << i;
+        EXPECT_NEAR(calls[i].value, expected[i].value, 1e-6f) << i;
     }
 }
 
@@ -324,8 +324,8 @@ TEST_F(Editor, PressesOnEdgesHiddenKnobsOrTheBackgroundSendNothing) {
     EXPECT_FALSE(knob(4).pressed);
     editor->onLeftButtonUp();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], (HostCall{audioMasterBeginEdit, 3, 0.0f}));
-    EXPECT_EQ(calls[1], (HostCall{audioMasterEndEdit, 3, 0.0f}));
+    EXPECT_EQ(calls[0], (HostCall{Request::BeginEdit, 3, 0.0f}));
+    EXPECT_EQ(calls[1], (HostCall{Request::EndEdit, 3, 0.0f}));
 }
 
 TEST_F(Editor, PitchBendWheelSpringsBackAtRelease) {
@@ -340,8 +340,8 @@ TEST_F(Editor, PitchBendWheelSpringsBackAtRelease) {
     editor->onLeftButtonUp();
     EXPECT_EQ(wheel.value, 0.5f);
     ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[2], (HostCall{audioMasterAutomate, 1, 0.5f}));
-    EXPECT_EQ(calls[3], (HostCall{audioMasterEndEdit, 1, 0.0f}));
+    EXPECT_EQ(calls[2], (HostCall{Request::Automate, 1, 0.5f}));
+    EXPECT_EQ(calls[3], (HostCall{Request::EndEdit, 1, 0.0f}));
 }
 
 TEST_F(Editor, SteppedKnobsTellTheHostTheirStep) {
@@ -356,7 +356,7 @@ TEST_F(Editor, SteppedKnobsTellTheHostTheirStep) {
     editor->onMouseMove();
     editor->onLeftButtonUp();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], (HostCall{audioMasterAutomate, 4, 6.0f / 19.0f}));
+    EXPECT_EQ(calls[1], (HostCall{Request::Automate, 4, 6.0f / 19.0f}));
 }
 
 TEST_F(Editor, ControlKeyResetsTheDraggedKnobWithoutMovingItsAnchor) {
@@ -382,7 +382,7 @@ TEST_F(Editor, ControlKeyResetsTheDraggedKnobWithoutMovingItsAnchor) {
     EXPECT_EQ(semi.anchor_y, 300);
     editor->onLeftButtonUp();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[1], (HostCall{audioMasterAutomate, 21, 0.5f}));
+    EXPECT_EQ(calls[1], (HostCall{Request::Automate, 21, 0.5f}));
 }
 
 TEST_F(Editor, SelectorChoiceArrivesAsACommandAndEndsTheEdit) {
@@ -392,8 +392,8 @@ TEST_F(Editor, SelectorChoiceArrivesAsACommandAndEndsTheEdit) {
     EXPECT_EQ(circuit.selected, 4);
     EXPECT_FALSE(circuit.menu_pending);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], (HostCall{audioMasterAutomate, 64, 4.0f / 5.0f}));
-    EXPECT_EQ(calls[1], (HostCall{audioMasterEndEdit, 64, 0.0f}));
+    EXPECT_EQ(calls[0], (HostCall{Request::Automate, 64, 4.0f / 5.0f}));
+    EXPECT_EQ(calls[1], (HostCall{Request::EndEdit, 64, 0.0f}));
 
     // An identifier beyond its list ends the edit without a choice.
     calls.clear();
@@ -401,7 +401,7 @@ TEST_F(Editor, SelectorChoiceArrivesAsACommandAndEndsTheEdit) {
     editor->onCommand(200);
     EXPECT_EQ(circuit.selected, 4);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (HostCall{audioMasterEndEdit, 64, 0.0f}));
+    EXPECT_EQ(calls[0], (HostCall{Request::EndEdit, 64, 0.0f}));
 
     // A pending popup closed without a choice ends its edit at the next press.
     calls.clear();
@@ -411,7 +411,7 @@ TEST_F(Editor, SelectorChoiceArrivesAsACommandAndEndsTheEdit) {
     editor->onLeftButtonDown();
     EXPECT_FALSE(circuit.menu_pending);
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0], (HostCall{audioMasterEndEdit, 64, 0.0f}));
+    EXPECT_EQ(calls[0], (HostCall{Request::EndEdit, 64, 0.0f}));
 }
 
 TEST_F(Editor, HoverFollowsThePointerOverVisibleControlsOnly) {
@@ -442,10 +442,54 @@ TEST_F(Editor, APendingSelectorEditEndsInControlOrderWithTheNextPress) {
         editor->onLeftButtonDown();
         editor->onLeftButtonUp();
         ASSERT_EQ(calls.size(), 3u) << c.knob;
-        const HostCall knobBegin{audioMasterBeginEdit, c.knob, 0.0f};
-        const HostCall selectorEnd{audioMasterEndEdit, 64, 0.0f};
+        const HostCall knobBegin{Request::BeginEdit, c.knob, 0.0f};
+        const HostCall selectorEnd{Request::EndEdit, 64, 0.0f};
         EXPECT_EQ(calls[0], c.knobFirst ? knobBegin : selectorEnd) << c.knob;
         EXPECT_EQ(calls[1], c.knobFirst ? selectorEnd : knobBegin) << c.knob;
-        EXPECT_EQ(calls[2], (HostCall{audioMasterEndEdit, c.knob, 0.0f})) << c.knob;
+        EXPECT_EQ(calls[2], (HostCall{Request::EndEdit, c.knob, 0.0f})) << c.knob;
     }
+}
+
+TEST_F(Editor, LearnCommandsArmTheMarkedVisibleControlsParameter) {
+    struct Case {
+        const char* what;
+        int32_t parameter; // the marked control's
+        int32_t id;        // 0 "MIDI Learn", any other "MIDI Forget"
+        std::vector<int32_t> learn, forget;
+        bool markStays;
+    };
+    const Case cases[] = {
+        {"knob, learn", 40, 0, {40}, {}, true},
+        {"knob, forget", 40, 1, {}, {40}, true},
+        {"selector, learn", 64, 0, {64}, {}, false},
+        {"selector, forget", 64, 7, {}, {64}, false},
+        // LFO Rate Synced is hidden while LFO Sync is at Free.
+        {"hidden knob", 4, 0, {}, {}, false},
+    };
+    auto mark = [this](int32_t parameter) -> bool& {
+        const int32_t slot = controlSlot(parameter);
+        return editor->knobAt(slot) ? editor->knobAt(slot)->learn_mark
+                                    : editor->selectorAt(slot)->learn_mark;
+    };
+    for (const Case& c : cases) {
+        host.learnArmed.clear();
+        host.forgetArmed.clear();
+        mark(c.parameter) = true;
+        editor->onCommand(c.id);
+        EXPECT_EQ(host.learnArmed, c.learn) << c.what;
+        EXPECT_EQ(host.forgetArmed, c.forget) << c.what;
+        EXPECT_EQ(mark(c.parameter), c.markStays) << c.what;
+        mark(c.parameter) = false;
+    }
+    // A command that armed a control does not choose for a pending selector:
+    // its edit ends with the item it had.
+    selector_t& circuit = selector(64);
+    circuit.menu_pending = true;
+    host.learnArmed.clear();
+    mark(40) = true;
+    editor->onCommand(0);
+    EXPECT_EQ(host.learnArmed, std::vector<int32_t>{40});
+    EXPECT_EQ(circuit.selected, 0);
+    EXPECT_FALSE(circuit.menu_pending);
+    EXPECT_EQ(calls, (std::vector<HostCall>{{Request::EndEdit, 64, 0.0f}}));
 }

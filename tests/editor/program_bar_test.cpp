@@ -1,5 +1,6 @@
-// The program bar's folder table in-process: however many files a folder
-// holds and however long their names, the table keeps within its room.
+// The program bar in-process: the arrows step through the host's programs
+// around both ends; however many files a folder holds and however long their
+// names, the folder table keeps within its room.
 #include "tests/editor/editor_fixture.h"
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 namespace {
 
 using ProgramBarFolder = EditorFixture;
+using ProgramBarArrows = EditorFixture;
 
 // A folder of its own under %TEMP%, removed with everything in it.
 struct FilledFolder {
@@ -41,6 +43,23 @@ struct FilledFolder {
 };
 
 } // namespace
+
+TEST_F(ProgramBarArrows, StepThroughTheProgramsAroundBothEnds) {
+    struct Case {
+        int32_t current; // as the host answers, a restored state's number too
+        int32_t delta;
+        int32_t chosen;
+    };
+    host.programs = 229;
+    for (const Case c : {Case{0, -1, 228}, Case{228, +1, 0}, Case{5, +1, 6}, Case{5, -1, 4},
+                         Case{500, +1, 43}, Case{-3, -1, 225}}) {
+        host.programsSet.clear();
+        host.program = c.current;
+        editor->stepPresetBar(c.delta);
+        EXPECT_EQ(host.programsSet, std::vector<int32_t>{c.chosen}) << c.current << " " << c.delta;
+    }
+    EXPECT_TRUE(calls.empty());
+}
 
 TEST_F(ProgramBarFolder, KeepsAtMost1024PathsEachWithItsTerminator) {
     FilledFolder folder;

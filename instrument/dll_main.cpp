@@ -1,4 +1,4 @@
-#include "plugin/module_instance.h"
+#include "editor/module_instance.h"
 
 HINSTANCE moduleInstance = nullptr;
 
