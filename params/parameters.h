@@ -30,6 +30,33 @@ enum Index : int32_t {
 
 static_assert(param::drift_amount + 1 == kNumParameters);
 
+// The steps and starting point of each parameter, for tables built at compile
+// time (the editor's controls).
+struct ParameterShape {
+    int32_t steps;  // N, 0 for a continuous parameter
+    int32_t offset; // the field holds step - offset
+    float initial;  // the field's starting value, as a float
+};
+
+inline constexpr ParameterShape kParameterShapes[] = {
+#define PARAMETER(key, name, steps, offset, initial, ...) {steps, offset, initial},
+#include "params/parameter_table.h"
+};
+
+// The normalized value the host reads from a new block: the starting step over
+// N in single precision, or the starting value.
+constexpr float parameterDefaultValue(int32_t index) {
+    const ParameterShape& shape = kParameterShapes[index];
+    if (shape.steps == 0) return shape.initial;
+    return (shape.initial + static_cast<float>(shape.offset)) / static_cast<float>(shape.steps);
+}
+
+// The starting step of a stepped parameter (for the Semi parameters the offset + 7).
+constexpr int32_t parameterDefaultStep(int32_t index) {
+    const ParameterShape& shape = kParameterShapes[index];
+    return static_cast<int32_t>(shape.initial) + shape.offset;
+}
+
 // Writes the normalized value of parameter index into block (with the second
 // fields some parameters carry). Lock-free: each field is stored whole. An index
 // outside 0..75 does nothing.
