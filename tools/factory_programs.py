@@ -14,9 +14,11 @@ import math
 import os
 import re
 import sys
+import types
 
-TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "params",
-                     "parameter_table.h")
+PARAMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "params")
+TABLE = os.path.join(PARAMS, "parameter_table.h")
+CHOICES = os.path.join(PARAMS, "choices.h")
 
 
 def table_rows(text, macro):
@@ -61,6 +63,17 @@ def read_parameters(path=TABLE):
         else:
             parameters.append((key, index, None, float(initial.rstrip("f"))))
     return parameters
+
+
+def read_choices(path=CHOICES):
+    """The named choices of params/choices.h: enum name -> {choice name: step}."""
+    with open(path) as header:
+        text = re.sub(r"//[^\n]*", "", header.read())
+    choices = {}
+    for name, body in re.findall(r"enum class (\w+) : int32_t \{([^}]*)\}", text):
+        names = [item.strip() for item in body.split(",") if item.strip()]
+        choices[name] = types.SimpleNamespace(**{item: step for step, item in enumerate(names)})
+    return choices
 
 
 # Patch key, parameter index and step count N (None for continuous parameters).
@@ -117,23 +130,43 @@ PULSE92 = 1.0     # a narrow negative pulse, frame 255
 
 # Octave steps: 0 = 32' (three octaves under the key) ... 3 = 4' (the key) ... 5 = 1'.
 
+# The named steps of the choices, as the engine reads them.
+_CHOICES = read_choices()
+BusSource = _CHOICES["BusSource"]
+BusDestination = _CHOICES["BusDestination"]
+BusShaping = _CHOICES["BusShaping"]
+PgmSource = _CHOICES["PgmSource"]
+PgmDestination = _CHOICES["PgmDestination"]
+FilterCircuit = _CHOICES["FilterCircuit"]
+GateSource = _CHOICES["GateSource"]
+KeyboardMode = _CHOICES["KeyboardMode"]
+FrequencyMode = _CHOICES["FrequencyMode"]
+PGM_SHAPING_OFF = 0       # MW / On PGM Shaping "Off"
+PGM_SHAPING_CONSTANT = 1  # "Constant"
+
 
 # Modulation routings, as dictionaries of settings.
 def wheel_vibrato(amount, rate=5.5):
-    return dict(mw_source=0, mw_destination=0, mw_shaping=3, mw_pgm_shaping=1,
+    return dict(mw_source=BusSource.Triangle, mw_destination=BusDestination.Pitch,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
                 mw_amount=amount, lfo_rate_normal=lfo(rate))
 
 
-def wheel_filter(amount, source=0):
-    return dict(mw_source=source, mw_destination=3, mw_shaping=3, mw_pgm_shaping=1,
+def wheel_filter(amount, source=BusSource.Triangle):
+    return dict(mw_source=source, mw_destination=BusDestination.Filter,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
                 mw_amount=amount)
 
 
 def wheel_wave(amount):
-    return dict(mw_source=0, mw_destination=4, mw_shaping=3, mw_pgm_shaping=1, mw_amount=amount)
+    return dict(mw_source=BusSource.Triangle, mw_destination=BusDestination.Wave,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
+                mw_amount=amount)
 
 
-def on(source, destination, amount, shaping=3, pgm_shaping=1, pgm_source=3, pgm_dest=0):
+def on(source, destination, amount, shaping=BusShaping.Programmer,
+       pgm_shaping=PGM_SHAPING_CONSTANT, pgm_source=PgmSource.Noise,
+       pgm_dest=PgmDestination.LfoRate):
     """The always-on bus: source 0 Triangle, 1 Square, 2 OSC 3, 3 S+H, 4 Programmer;
     destination 0 Pitch, 1 OSC 2, 2 OSC 3, 3 Filter, 4 Wave, 5 Programmer."""
     return dict(on_source=source, on_destination=destination, on_amount=amount,
@@ -141,19 +174,21 @@ def on(source, destination, amount, shaping=3, pgm_shaping=1, pgm_source=3, pgm_
                 on_pgm_dest=pgm_dest)
 
 
-def env_to(destination, amount, pgm_source=4, pgm_dest=0):
+def env_to(destination, amount, pgm_source=PgmSource.FilterEnvelope,
+           pgm_dest=PgmDestination.LfoRate):
     """The filter envelope (or another programmer source) through the On bus, unshaped."""
-    return on(4, destination, amount, shaping=3, pgm_shaping=0, pgm_source=pgm_source,
-              pgm_dest=pgm_dest)
+    return on(BusSource.Programmer, destination, amount, shaping=BusShaping.Programmer,
+              pgm_shaping=PGM_SHAPING_OFF, pgm_source=pgm_source, pgm_dest=pgm_dest)
 
 
 def delayed_vibrato(amount, rate=5.5):
     """Vibrato on the On bus that grows with the filter envelope's attack."""
-    return dict(on(0, 0, amount, shaping=0), lfo_rate_normal=lfo(rate))
+    return dict(on(BusSource.Triangle, BusDestination.Pitch, amount,
+                   shaping=BusShaping.FilterEnvelope), lfo_rate_normal=lfo(rate))
 
 
 def auto_pan(amount):
-    return on(0, 5, amount, pgm_dest=3)
+    return on(BusSource.Triangle, BusDestination.Programmer, amount, pgm_dest=PgmDestination.Pan)
 
 
 def merge(*parts, **settings):
@@ -905,15 +940,17 @@ def check(programs):
             for key, value in FIXED.items():
                 if values[key] != value:
                     fail("%s: %s must be %r" % (name, key, value))
-        if values["osc2_freq_sensitivity"] == 2 or values["osc3_freq_sensitivity"] == 2:
+        if FrequencyMode.Semitones in (values["osc2_freq_sensitivity"],
+                                       values["osc3_freq_sensitivity"]):
             fail("%s: frequency mode Semitones" % name)
-        if values["gate"] == 1:
+        if values["gate"] == GateSource.On:
             fail("%s: gate source On" % name)
-        if values["hp_poles"] > 2:
+        if values["hp_poles"] > 2:  # step k = k+1 poles
             fail("%s: high pass poles" % name)
-        if values["filter_circuit"] not in (0, 3, 4, 5):
+        if values["filter_circuit"] not in (FilterCircuit.Standard, FilterCircuit.DriveI,
+                                            FilterCircuit.DriveII, FilterCircuit.DriveIII):
             fail("%s: filter circuit" % name)
-        if "kb_mode" in values and values["kb_mode"] != 0:
+        if "kb_mode" in values and values["kb_mode"] != KeyboardMode.Last:
             fail("%s: keyboard mode" % name)
         if values["drift_amount"] == 64:
             drift_default += 1
