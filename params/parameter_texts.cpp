@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
@@ -39,47 +40,17 @@ template <int32_t n> constexpr ItemList list(const char* const (&items)[n]) {
 
 constexpr ItemList kItems_none = {nullptr, 0};
 
+// The choice column of a list of counts.
+struct none;
+
+// A list that names the steps of a choice has one item per name.
 #define ITEM_LIST(name, choice, ...)                                                               \
     constexpr const char* kItemsOf_##name[] = {__VA_ARGS__};                                       \
     constexpr ItemList kItems_##name = list(kItemsOf_##name);                                      \
-    CHOICE_COUNT_##choice(name, choice)
-// A list that names the steps of a choice has one item per name.
-#define CHOICE_COUNT_none(name, choice)
-#define CHOICE_COUNT_CHECK(name, choice)                                                           \
-    static_assert(std::size(kItemsOf_##name) == kChoiceCount<choice>, #name);
-#define CHOICE_COUNT_LfoSync CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_BusSource CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_BusDestination CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_BusShaping CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_Octave CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_KeyboardControl CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_FrequencyRange CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_FilterMode CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_PgmSource CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_PgmDestination CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_FilterCircuit CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_NoiseCircuit CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_GateSource CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_KeyboardMode CHOICE_COUNT_CHECK
-#define CHOICE_COUNT_FrequencyMode CHOICE_COUNT_CHECK
+    static_assert(std::is_same_v<choice, none> ||                                                  \
+                      std::size(kItemsOf_##name) == kChoiceCount<choice>,                          \
+                  #name);
 #include "params/parameter_table.h"
-#undef CHOICE_COUNT_none
-#undef CHOICE_COUNT_CHECK
-#undef CHOICE_COUNT_LfoSync
-#undef CHOICE_COUNT_BusSource
-#undef CHOICE_COUNT_BusDestination
-#undef CHOICE_COUNT_BusShaping
-#undef CHOICE_COUNT_Octave
-#undef CHOICE_COUNT_KeyboardControl
-#undef CHOICE_COUNT_FrequencyRange
-#undef CHOICE_COUNT_FilterMode
-#undef CHOICE_COUNT_PgmSource
-#undef CHOICE_COUNT_PgmDestination
-#undef CHOICE_COUNT_FilterCircuit
-#undef CHOICE_COUNT_NoiseCircuit
-#undef CHOICE_COUNT_GateSource
-#undef CHOICE_COUNT_KeyboardMode
-#undef CHOICE_COUNT_FrequencyMode
 
 struct TextRow {
     const char* name;
