@@ -323,4 +323,46 @@ struct DisplayField {
     const char* label; // printed left of the field ("" for none)
 };
 
+// The printed name beside a selector's field ("" for none).
+inline const char* selectorLabel(int32_t parameter) {
+    switch (parameter) {
+    case param::mw_pgm_source:
+    case param::on_pgm_source:
+        return "SOURCE";
+    case param::mw_pgm_dest:
+    case param::on_pgm_dest:
+        return "DEST";
+    case param::mw_pgm_shaping:
+    case param::on_pgm_shaping:
+        return "SHAPE";
+    case param::lp_poles:
+        return "LP POLES";
+    case param::hp_poles:
+        return "HP POLES";
+    case param::filter_circuit:
+        return "CIRCUIT";
+    case param::noise_circuit:
+        return "NOISE";
+    case param::gate:
+        return "GATE";
+    case param::kb_mode:
+        return "KEY MODE";
+    default:
+        return "";
+    }
+}
+
+// The fields in drawing order: Pitch Bend Range's, the program bar's name
+// field, then the other selectors' where the editor's control table puts them.
+inline std::vector<DisplayField> displayFields() {
+    constexpr DisplayField programName = {354, 32, 194, 22, ""};
+    std::vector<DisplayField> fields;
+    for (const control_layout_t& c : controlLayout) {
+        if (c.kind != control_kind::selector) continue;
+        fields.push_back({c.x, c.y, c.w, c.h, selectorLabel(c.parameter)});
+        if (fields.size() == 1) fields.push_back(programName);
+    }
+    return fields;
+}
+
 } // namespace artwork
