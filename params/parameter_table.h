@@ -1,7 +1,10 @@
 // The 76 host parameters, in index order: the one list from which the index
 // enum, the ParameterBlock defaults, the conversions, the host texts, the
 // smoothing and the patch keys are all built, and which tools/factory_programs.py
-// reads. Change a parameter here and nowhere else.
+// reads. Change a parameter here and nowhere else; after changing a default,
+// regenerate program "Default" (python3 tools/factory_programs.py >
+// programs/factory_program_data.cpp) and the background artwork (target
+// regenerate_artwork), whose tests say when either is due.
 //
 // No include guard: an includer defines PARAMETER and/or ITEM_LIST, includes
 // this file, and finds both undefined afterwards (the one it left out expands

@@ -37,17 +37,17 @@ const Field kFields[] = {
 // The values some continuous parameters write beside their own field.
 float ParameterBlock::*secondFieldOf(int32_t index) {
     switch (index) {
-    case 6:
+    case param::fine_tune:
         return &ParameterBlock::fine_tune_semitones;
-    case 7:
+    case param::glide_rate:
         return &ParameterBlock::glide_rate_scaled;
-    case 43:
+    case param::resonance_compensation:
         return &ParameterBlock::resonance_compensation_scaled;
-    case 72:
+    case param::osc1_stretch:
         return &ParameterBlock::osc1_stretch_factor;
-    case 73:
+    case param::osc2_stretch:
         return &ParameterBlock::osc2_stretch_factor;
-    case 74:
+    case param::osc3_stretch:
         return &ParameterBlock::osc3_stretch_factor;
     default:
         return nullptr;
