@@ -85,3 +85,28 @@ enum class KeyboardMode : int32_t { Last, Lowest, Highest, Single };
 
 // Osc 2/3 Frequency Mode.
 enum class FrequencyMode : int32_t { Normal, Fine, Semitones };
+
+// How many steps each choice names (its last name's step + 1), so that an item
+// list can be checked against the names.
+template <class Choice> inline constexpr int32_t kChoiceCount = 0;
+template <> inline constexpr int32_t kChoiceCount<LfoSync> = stepOf(LfoSync::Sync) + 1;
+template <> inline constexpr int32_t kChoiceCount<BusSource> = stepOf(BusSource::Programmer) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<BusDestination> = stepOf(BusDestination::Programmer) + 1;
+template <> inline constexpr int32_t kChoiceCount<BusShaping> = stepOf(BusShaping::Programmer) + 1;
+template <> inline constexpr int32_t kChoiceCount<PgmSource> = stepOf(PgmSource::Osc2) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<PgmDestination> = stepOf(PgmDestination::MasterVolume) + 1;
+template <> inline constexpr int32_t kChoiceCount<Octave> = stepOf(Octave::Feet1) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<KeyboardControl> = stepOf(KeyboardControl::Off) + 1;
+template <> inline constexpr int32_t kChoiceCount<FrequencyRange> = stepOf(FrequencyRange::Low) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<FilterMode> = stepOf(FilterMode::HighPassLowPass) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<FilterCircuit> = stepOf(FilterCircuit::DriveIII) + 1;
+template <> inline constexpr int32_t kChoiceCount<NoiseCircuit> = stepOf(NoiseCircuit::Pink) + 1;
+template <> inline constexpr int32_t kChoiceCount<GateSource> = stepOf(GateSource::Retrigger) + 1;
+template <> inline constexpr int32_t kChoiceCount<KeyboardMode> = stepOf(KeyboardMode::Single) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<FrequencyMode> = stepOf(FrequencyMode::Semitones) + 1;

@@ -1,9 +1,11 @@
 #include "params/parameter_block.h"
 
+#include "params/parameters.h"
 #include "params/whole_field.h"
 
 #include <bit>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,47 +26,23 @@ struct SmoothedPair {
     float smoothedWeight;
 };
 
-#define WHEEL(target, smoothed)                                                                    \
-    { &ParameterBlock::target, &ParameterBlock::smoothed, kWheelTargetWeight, kWheelSmoothedWeight }
-#define PAIR(target, smoothed)                                                                     \
-    { &ParameterBlock::target, &ParameterBlock::smoothed, kTargetWeight, kSmoothedWeight }
+#define PAIR_none(target, smoothed)
+#define PAIR_wheel(target, smoothed)                                                               \
+    {&ParameterBlock::target, &ParameterBlock::smoothed, kWheelTargetWeight, kWheelSmoothedWeight},
+#define PAIR_normal(target, smoothed)                                                              \
+    {&ParameterBlock::target, &ParameterBlock::smoothed, kTargetWeight, kSmoothedWeight},
+#define PARAMETER(key, name, steps, offset, initial, label, items, text, format, second,           \
+                  second_field, smoothing, smoothed_field)                                         \
+    PAIR_##smoothing(key, smoothed_field)
 
-// In processing order.
+// In parameter order, which is also the processing order.
 constexpr SmoothedPair kPairs[] = {
-    WHEEL(pitch_bend, pitch_bend_smoothed),
-    WHEEL(mod_wheel, mod_wheel_smoothed),
-    PAIR(lfo_rate_normal, lfo_rate_smoothed),
-    PAIR(mw_amount, mw_amount_smoothed),
-    PAIR(on_amount, on_amount_smoothed),
-    PAIR(osc1_wave, osc1_wave_smoothed),
-    PAIR(osc2_freq_normal, osc2_freq_normal_smoothed),
-    PAIR(osc2_freq_sensitive, osc2_freq_sensitive_smoothed),
-    PAIR(osc2_wave, osc2_wave_smoothed),
-    PAIR(osc3_freq_normal, osc3_freq_normal_smoothed),
-    PAIR(osc3_freq_sensitive, osc3_freq_sensitive_smoothed),
-    PAIR(osc3_wave, osc3_wave_smoothed),
-    PAIR(osc1_mix, osc1_mix_smoothed),
-    PAIR(osc2_mix, osc2_mix_smoothed),
-    PAIR(osc3_mix, osc3_mix_smoothed),
-    PAIR(noise_mix, noise_mix_smoothed),
-    PAIR(cutoff, cutoff_smoothed),
-    PAIR(spacing, spacing_smoothed),
-    PAIR(resonance, resonance_smoothed),
-    PAIR(kb_cont_amount, kb_cont_amount_smoothed),
-    PAIR(filter_attack, filter_attack_smoothed),
-    PAIR(filter_decay, filter_decay_smoothed),
-    PAIR(filter_sustain, filter_sustain_smoothed),
-    PAIR(filter_release, filter_release_smoothed),
-    PAIR(filter_amount, filter_amount_smoothed),
-    PAIR(volume_attack, volume_attack_smoothed),
-    PAIR(volume_decay, volume_decay_smoothed),
-    PAIR(volume_sustain, volume_sustain_smoothed),
-    PAIR(volume_release, volume_release_smoothed),
-    PAIR(master_volume, master_volume_smoothed),
+#include "params/parameter_table.h"
 };
 
-#undef WHEEL
-#undef PAIR
+#undef PAIR_none
+#undef PAIR_wheel
+#undef PAIR_normal
 
 static_assert(std::size(kPairs) == 30);
 
@@ -138,6 +116,12 @@ void deriveWhenMoved(float s, float& lastInput, float& value, float (*formula)(f
 } // namespace
 
 ParameterBlock::ParameterBlock() {
+    // The values written beside a parameter (Fine Tune in semitones, the
+    // stretch factors...) start as the conversion writes them from the
+    // defaults, which it keeps as they are.
+    for (int32_t index = 0; index < kNumParameters; ++index)
+        applyParameterValue(*this, index, parameterValue(*this, index));
+
     // The derived values start as the smoothing computes them; the last-input
     // fields stay at -1 so that the first pass recomputes them all anyway.
     deriveEveryPass(*this);

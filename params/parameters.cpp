@@ -3,6 +3,7 @@
 #include "params/whole_field.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -24,99 +25,50 @@ struct ParameterRow {
     float ParameterBlock::*secondField;
 };
 
-// The patch key is the field's name, so the two cannot drift apart.
-#define STEPPED(key, n)                                                                            \
-    { #key, n, 0, &ParameterBlock::key, nullptr, Second::none, nullptr }
-#define SEMITONES(key)                                                                             \
-    { #key, 14, 7, &ParameterBlock::key, nullptr, Second::none, nullptr }
-#define CONTINUOUS(key)                                                                            \
-    { #key, 0, 0, nullptr, &ParameterBlock::key, Second::none, nullptr }
-#define WITH_SECOND(key, kind, second)                                                             \
-    { #key, 0, 0, nullptr, &ParameterBlock::key, Second::kind, &ParameterBlock::second }
+// A stepped row points at its int32_t field, a continuous one at its float
+// field: the field's type picks the overload.
+constexpr ParameterRow row(const char* key, int32_t steps, int32_t offset,
+                           int32_t ParameterBlock::*field, Second second,
+                           float ParameterBlock::*secondField) {
+    return {key, steps, offset, field, nullptr, second, secondField};
+}
 
-constexpr ParameterRow kRows[kNumParameters] = {
-    STEPPED(pitch_range, 23),
-    CONTINUOUS(pitch_bend),
-    CONTINUOUS(mod_wheel),
-    CONTINUOUS(lfo_rate_normal),
-    STEPPED(lfo_rate_synced, 19),
-    STEPPED(lfo_sync, 3),
-    WITH_SECOND(fine_tune, fine_tune_semitones, fine_tune_semitones),
-    WITH_SECOND(glide_rate, times_ten, glide_rate_scaled),
-    STEPPED(mw_source, 4),
-    STEPPED(mw_destination, 5),
-    STEPPED(mw_shaping, 3),
-    CONTINUOUS(mw_amount),
-    STEPPED(on_source, 4),
-    STEPPED(on_destination, 5),
-    STEPPED(on_shaping, 3),
-    CONTINUOUS(on_amount),
-    STEPPED(osc1_octave, 5),
-    CONTINUOUS(osc1_wave),
-    STEPPED(one_two_sync, 1),
-    CONTINUOUS(osc2_freq_normal),
-    CONTINUOUS(osc2_freq_sensitive),
-    SEMITONES(osc2_freq_semitones),
-    STEPPED(osc2_octave, 5),
-    CONTINUOUS(osc2_wave),
-    CONTINUOUS(osc3_freq_normal),
-    CONTINUOUS(osc3_freq_sensitive),
-    SEMITONES(osc3_freq_semitones),
-    STEPPED(osc3_octave, 5),
-    CONTINUOUS(osc3_wave),
-    STEPPED(three_one_fm, 1),
-    STEPPED(three_kb_control, 1),
-    STEPPED(three_frequency, 1),
-    CONTINUOUS(osc1_mix),
-    STEPPED(osc1_on, 1),
-    CONTINUOUS(osc2_mix),
-    STEPPED(osc2_on, 1),
-    CONTINUOUS(osc3_mix),
-    STEPPED(osc3_on, 1),
-    CONTINUOUS(noise_mix),
-    STEPPED(noise_on, 1),
-    CONTINUOUS(cutoff),
-    CONTINUOUS(spacing),
-    CONTINUOUS(resonance),
-    WITH_SECOND(resonance_compensation, times_ten, resonance_compensation_scaled),
-    CONTINUOUS(kb_cont_amount),
-    STEPPED(mode, 1),
-    CONTINUOUS(filter_attack),
-    CONTINUOUS(filter_decay),
-    CONTINUOUS(filter_sustain),
-    CONTINUOUS(filter_release),
-    CONTINUOUS(filter_amount),
-    CONTINUOUS(volume_attack),
-    CONTINUOUS(volume_decay),
-    CONTINUOUS(volume_sustain),
-    CONTINUOUS(volume_release),
-    CONTINUOUS(master_volume),
-    STEPPED(mw_pgm_source, 14),
-    STEPPED(mw_pgm_dest, 8),
-    STEPPED(mw_pgm_shaping, 35),
-    STEPPED(on_pgm_source, 14),
-    STEPPED(on_pgm_dest, 8),
-    STEPPED(on_pgm_shaping, 35),
-    STEPPED(lp_poles, 3),
-    STEPPED(hp_poles, 3),
-    STEPPED(filter_circuit, 5),
-    STEPPED(noise_circuit, 2),
-    STEPPED(gate, 2),
-    STEPPED(kb_mode, 3),
-    STEPPED(osc2_freq_sensitivity, 2),
-    STEPPED(osc3_freq_sensitivity, 2),
-    STEPPED(glide_on, 1),
-    STEPPED(release_on, 1),
-    WITH_SECOND(osc1_stretch, stretch_factor, osc1_stretch_factor),
-    WITH_SECOND(osc2_stretch, stretch_factor, osc2_stretch_factor),
-    WITH_SECOND(osc3_stretch, stretch_factor, osc3_stretch_factor),
-    STEPPED(drift_amount, 127),
+constexpr ParameterRow row(const char* key, int32_t steps, int32_t offset,
+                           float ParameterBlock::*field, Second second,
+                           float ParameterBlock::*secondField) {
+    return {key, steps, offset, nullptr, field, second, secondField};
+}
+
+// The patch key is the field's name, so the two cannot drift apart.
+#define SECOND_FIELD_none(field) nullptr
+#define SECOND_FIELD_fine_tune_semitones(field) &ParameterBlock::field
+#define SECOND_FIELD_times_ten(field) &ParameterBlock::field
+#define SECOND_FIELD_stretch_factor(field) &ParameterBlock::field
+#define PARAMETER(key, name, steps, offset, initial, label, items, text, format, second,           \
+                  second_field, smoothing, smoothed_field)                                         \
+    row(#key, steps, offset, &ParameterBlock::key, Second::second,                                 \
+        SECOND_FIELD_##second(second_field)),
+
+constexpr ParameterRow kRows[] = {
+#include "params/parameter_table.h"
 };
 
-#undef STEPPED
-#undef SEMITONES
-#undef CONTINUOUS
-#undef WITH_SECOND
+#undef SECOND_FIELD_none
+#undef SECOND_FIELD_fine_tune_semitones
+#undef SECOND_FIELD_times_ten
+#undef SECOND_FIELD_stretch_factor
+
+static_assert(std::size(kRows) == kNumParameters);
+
+// Each row is stepped exactly when its field holds a step.
+constexpr bool rowsAgreeWithTheirFields() {
+    for (const ParameterRow& r : kRows)
+        if ((r.steps != 0) != (r.stepField != nullptr) || (r.steps == 0 && r.offset != 0) ||
+            (r.second == Second::none) != (r.secondField == nullptr))
+            return false;
+    return true;
+}
+static_assert(rowsAgreeWithTheirFields());
 
 bool inRange(int32_t index) {
     return index >= 0 && index < kNumParameters;
@@ -185,6 +137,10 @@ int64_t parameterStep(const ParameterBlock& block, int32_t index) {
     if (!inRange(index) || kRows[index].steps == 0) return 0;
     const ParameterRow& row = kRows[index];
     return static_cast<int64_t>(loadWhole(block.*row.stepField)) + row.offset;
+}
+
+int32_t parameterStepOffset(int32_t index) {
+    return inRange(index) ? kRows[index].offset : 0;
 }
 
 const char* parameterPatchKey(int32_t index) {

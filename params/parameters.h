@@ -13,92 +13,49 @@
 
 #include <cstdint>
 
-constexpr int32_t kNumParameters = 76;
+// One for each row of the table.
+constexpr int32_t kNumParameters = 0
+#define PARAMETER(...) +1
+#include "params/parameter_table.h"
+    ;
 
 // Parameter indices, named by each parameter's patch key (which is also the
 // name of the ParameterBlock field it is stored in).
 namespace param {
 enum Index : int32_t {
-    pitch_range = 0,
-    pitch_bend,
-    mod_wheel,
-    lfo_rate_normal,
-    lfo_rate_synced,
-    lfo_sync,
-    fine_tune,
-    glide_rate,
-    mw_source,
-    mw_destination,
-    mw_shaping,
-    mw_amount,
-    on_source,
-    on_destination,
-    on_shaping,
-    on_amount,
-    osc1_octave,
-    osc1_wave,
-    one_two_sync,
-    osc2_freq_normal,
-    osc2_freq_sensitive,
-    osc2_freq_semitones,
-    osc2_octave,
-    osc2_wave,
-    osc3_freq_normal,
-    osc3_freq_sensitive,
-    osc3_freq_semitones,
-    osc3_octave,
-    osc3_wave,
-    three_one_fm,
-    three_kb_control,
-    three_frequency,
-    osc1_mix,
-    osc1_on,
-    osc2_mix,
-    osc2_on,
-    osc3_mix,
-    osc3_on,
-    noise_mix,
-    noise_on,
-    cutoff,
-    spacing,
-    resonance,
-    resonance_compensation,
-    kb_cont_amount,
-    mode,
-    filter_attack,
-    filter_decay,
-    filter_sustain,
-    filter_release,
-    filter_amount,
-    volume_attack,
-    volume_decay,
-    volume_sustain,
-    volume_release,
-    master_volume,
-    mw_pgm_source,
-    mw_pgm_dest,
-    mw_pgm_shaping,
-    on_pgm_source,
-    on_pgm_dest,
-    on_pgm_shaping,
-    lp_poles,
-    hp_poles,
-    filter_circuit,
-    noise_circuit,
-    gate,
-    kb_mode,
-    osc2_freq_sensitivity,
-    osc3_freq_sensitivity,
-    glide_on,
-    release_on,
-    osc1_stretch,
-    osc2_stretch,
-    osc3_stretch,
-    drift_amount,
+#define PARAMETER(key, ...) key,
+#include "params/parameter_table.h"
 };
 } // namespace param
 
 static_assert(param::drift_amount + 1 == kNumParameters);
+
+// The steps and starting point of each parameter, for tables built at compile
+// time (the editor's controls).
+struct ParameterShape {
+    int32_t steps;  // N, 0 for a continuous parameter
+    int32_t offset; // the field holds step - offset
+    float initial;  // the field's starting value, as a float
+};
+
+inline constexpr ParameterShape kParameterShapes[] = {
+#define PARAMETER(key, name, steps, offset, initial, ...) {steps, offset, initial},
+#include "params/parameter_table.h"
+};
+
+// The normalized value the host reads from a new block: the starting step over
+// N in single precision, or the starting value.
+constexpr float parameterDefaultValue(int32_t index) {
+    const ParameterShape& shape = kParameterShapes[index];
+    if (shape.steps == 0) return shape.initial;
+    return (shape.initial + static_cast<float>(shape.offset)) / static_cast<float>(shape.steps);
+}
+
+// The starting step of a stepped parameter (for the Semi parameters the offset + 7).
+constexpr int32_t parameterDefaultStep(int32_t index) {
+    const ParameterShape& shape = kParameterShapes[index];
+    return static_cast<int32_t>(shape.initial) + shape.offset;
+}
 
 // Writes the normalized value of parameter index into block (with the second
 // fields some parameters carry). Lock-free: each field is stored whole. An index
@@ -123,6 +80,10 @@ int32_t parameterStepCount(int32_t index);
 // offset + 7); 0 for a continuous one or an index outside 0..75. Wide enough
 // for any stored value.
 int64_t parameterStep(const ParameterBlock& block, int32_t index);
+
+// The offset a stepped field holds its step by (the field is step - offset):
+// 7 for the Semi parameters, 0 for every other index.
+int32_t parameterStepOffset(int32_t index);
 
 // The patch key of parameter index, or nullptr outside 0..75.
 const char* parameterPatchKey(int32_t index);

@@ -1,31 +1,64 @@
 #include "programs/factory_program_table.h"
 
+#include "params/parameters.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string_view>
+
 namespace {
 
-constexpr int32_t kFullOrder[76] = {
-    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
-    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37,
-    38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56,
-    57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
-};
+constexpr int32_t kFullCount = 76;
+constexpr int32_t kSoundCount = 74;                    // all but Pitch Bend and Mod Wheel
+constexpr int32_t kSoundWithoutKeyboardModeCount = 73; // also without Keyboard Mode
 
-// Every parameter but Pitch Bend and Mod Wheel in the byte order of its patch
-// key, then the four that follow their sound: the two Semi offsets, Glide On
-// and Resonance Compensation.
-constexpr int32_t kSoundOrder[74] = {
-    40, 75, 50, 46, 64, 47, 49, 48, 6,  66, 7,  63, 44, 67, 3,  4,  5,  62, 55,
-    45, 11, 9,  57, 58, 56, 10, 8,  65, 38, 39, 15, 13, 60, 61, 59, 14, 12, 18,
-    32, 16, 33, 72, 17, 19, 20, 68, 34, 22, 35, 73, 23, 24, 25, 69, 36, 27, 37,
-    74, 28, 0,  71, 42, 41, 31, 30, 29, 51, 52, 54, 53, 21, 26, 70, 43,
-};
+static_assert(kFullCount == kNumParameters);
 
-// The same without Keyboard Mode (67).
-constexpr int32_t kSoundWithoutKeyboardModeOrder[73] = {
-    40, 75, 50, 46, 64, 47, 49, 48, 6,  66, 7,  63, 44, 3,  4,  5,  62, 55, 45,
-    11, 9,  57, 58, 56, 10, 8,  65, 38, 39, 15, 13, 60, 61, 59, 14, 12, 18, 32,
-    16, 33, 72, 17, 19, 20, 68, 34, 22, 35, 73, 23, 24, 25, 69, 36, 27, 37, 74,
-    28, 0,  71, 42, 41, 31, 30, 29, 51, 52, 54, 53, 21, 26, 70, 43,
-};
+constexpr std::array<int32_t, kFullCount> fullOrder() {
+    std::array<int32_t, kFullCount> order{};
+    for (int32_t i = 0; i < kFullCount; ++i)
+        order[i] = i;
+    return order;
+}
+
+// Every parameter but Pitch Bend and Mod Wheel (and, if asked, Keyboard Mode)
+// in the byte order of its patch key, then the four that follow their sound:
+// the two Semi offsets, Glide On and Resonance Compensation.
+template <int32_t count> constexpr std::array<int32_t, count> soundOrder(bool withKeyboardMode) {
+    constexpr std::string_view keys[] = {
+#define PARAMETER(key, ...) #key,
+#include "params/parameter_table.h"
+    };
+    constexpr int32_t tail[] = {param::osc2_freq_semitones, param::osc3_freq_semitones,
+                                param::glide_on, param::resonance_compensation};
+    std::array<int32_t, count> order{};
+    int32_t next = 0;
+    for (int32_t i = 0; i < kNumParameters; ++i) {
+        if (i == param::pitch_bend || i == param::mod_wheel) continue;
+        if (i == param::kb_mode && !withKeyboardMode) continue;
+        if (std::find(std::begin(tail), std::end(tail), i) != std::end(tail)) continue;
+        order[next++] = i;
+    }
+    std::sort(order.begin(), order.begin() + next,
+              [&](int32_t a, int32_t b) { return keys[a] < keys[b]; });
+    for (int32_t i : tail)
+        order[next++] = i;
+    return order;
+}
+
+// Each order names every parameter it holds once.
+template <std::size_t count> constexpr bool eachOnce(const std::array<int32_t, count>& order) {
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count; ++j)
+            if (order[i] == order[j]) return false;
+    return true;
+}
+
+constexpr auto kFullOrder = fullOrder();
+constexpr auto kSoundOrder = soundOrder<kSoundCount>(true);
+constexpr auto kSoundWithoutKeyboardModeOrder = soundOrder<kSoundWithoutKeyboardModeCount>(false);
+static_assert(eachOnce(kSoundOrder) && eachOnce(kSoundWithoutKeyboardModeOrder));
 
 constexpr FactoryBank kBanks[] = {
     {"Bass", "Bass", 1, 28},

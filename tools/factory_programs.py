@@ -11,40 +11,73 @@ The generator checks every rule the table must keep before it writes anything.
 """
 
 import math
+import os
+import re
 import sys
+import types
+
+PARAMS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "params")
+TABLE = os.path.join(PARAMS, "parameter_table.h")
+CHOICES = os.path.join(PARAMS, "choices.h")
+
+
+def table_rows(text, macro):
+    """The argument lists of every row of the table that starts with macro(."""
+    rows = []
+    for match in re.finditer(r"^%s\(" % macro, text, re.M):
+        args, current, depth, position = [], "", 1, match.end()
+        while depth:
+            char = text[position]
+            if char == '"':
+                end = text.index('"', position + 1)
+                current += text[position:end + 1]
+                position = end + 1
+                continue
+            if char == "(":
+                depth += 1
+            elif char == ")":
+                depth -= 1
+                if not depth:
+                    break
+            if char == "," and depth == 1:
+                args.append(current.strip())
+                current = ""
+            else:
+                current += char
+            position += 1
+        args.append(current.strip())
+        rows.append(args)
+    return rows
+
+
+def read_parameters(path=TABLE):
+    """(patch key, index, step count N or None, default) from the C++ parameter
+    table; a stepped default is its step index."""
+    with open(path) as table:
+        text = table.read()
+    parameters = []
+    for index, row in enumerate(table_rows(text, "PARAMETER")):
+        key, steps, offset, initial = row[0], int(row[2]), int(row[3]), row[4]
+        if steps:
+            parameters.append((key, index, steps, int(initial) + offset))
+        else:
+            parameters.append((key, index, None, float(initial.rstrip("f"))))
+    return parameters
+
+
+def read_choices(path=CHOICES):
+    """The named choices of params/choices.h: enum name -> {choice name: step}."""
+    with open(path) as header:
+        text = re.sub(r"//[^\n]*", "", header.read())
+    choices = {}
+    for name, body in re.findall(r"enum class (\w+) : int32_t \{([^}]*)\}", text):
+        names = [item.strip() for item in body.split(",") if item.strip()]
+        choices[name] = types.SimpleNamespace(**{item: step for step, item in enumerate(names)})
+    return choices
+
 
 # Patch key, parameter index and step count N (None for continuous parameters).
-PARAMETERS = [
-    ("pitch_range", 0, 23), ("pitch_bend", 1, None), ("mod_wheel", 2, None),
-    ("lfo_rate_normal", 3, None), ("lfo_rate_synced", 4, 19), ("lfo_sync", 5, 3),
-    ("fine_tune", 6, None), ("glide_rate", 7, None), ("mw_source", 8, 4),
-    ("mw_destination", 9, 5), ("mw_shaping", 10, 3), ("mw_amount", 11, None),
-    ("on_source", 12, 4), ("on_destination", 13, 5), ("on_shaping", 14, 3),
-    ("on_amount", 15, None), ("osc1_octave", 16, 5), ("osc1_wave", 17, None),
-    ("one_two_sync", 18, 1), ("osc2_freq_normal", 19, None),
-    ("osc2_freq_sensitive", 20, None), ("osc2_freq_semitones", 21, 14),
-    ("osc2_octave", 22, 5), ("osc2_wave", 23, None), ("osc3_freq_normal", 24, None),
-    ("osc3_freq_sensitive", 25, None), ("osc3_freq_semitones", 26, 14),
-    ("osc3_octave", 27, 5), ("osc3_wave", 28, None), ("three_one_fm", 29, 1),
-    ("three_kb_control", 30, 1), ("three_frequency", 31, 1), ("osc1_mix", 32, None),
-    ("osc1_on", 33, 1), ("osc2_mix", 34, None), ("osc2_on", 35, 1),
-    ("osc3_mix", 36, None), ("osc3_on", 37, 1), ("noise_mix", 38, None),
-    ("noise_on", 39, 1), ("cutoff", 40, None), ("spacing", 41, None),
-    ("resonance", 42, None), ("resonance_compensation", 43, None),
-    ("kb_cont_amount", 44, None), ("mode", 45, 1), ("filter_attack", 46, None),
-    ("filter_decay", 47, None), ("filter_sustain", 48, None),
-    ("filter_release", 49, None), ("filter_amount", 50, None),
-    ("volume_attack", 51, None), ("volume_decay", 52, None),
-    ("volume_sustain", 53, None), ("volume_release", 54, None),
-    ("master_volume", 55, None), ("mw_pgm_source", 56, 14), ("mw_pgm_dest", 57, 8),
-    ("mw_pgm_shaping", 58, 35), ("on_pgm_source", 59, 14), ("on_pgm_dest", 60, 8),
-    ("on_pgm_shaping", 61, 35), ("lp_poles", 62, 3), ("hp_poles", 63, 3),
-    ("filter_circuit", 64, 5), ("noise_circuit", 65, 2), ("gate", 66, 2),
-    ("kb_mode", 67, 3), ("osc2_freq_sensitivity", 68, 2),
-    ("osc3_freq_sensitivity", 69, 2), ("glide_on", 70, 1), ("release_on", 71, 1),
-    ("osc1_stretch", 72, None), ("osc2_stretch", 73, None), ("osc3_stretch", 74, None),
-    ("drift_amount", 75, 127),
-]
+PARAMETERS = [(key, index, steps) for key, index, steps, _ in read_parameters()]
 INDEX = {key: index for key, index, _ in PARAMETERS}
 STEPS = {key: steps for key, _, steps in PARAMETERS}
 TAIL = ["osc2_freq_semitones", "osc3_freq_semitones", "glide_on", "resonance_compensation"]
@@ -97,23 +130,43 @@ PULSE92 = 1.0     # a narrow negative pulse, frame 255
 
 # Octave steps: 0 = 32' (three octaves under the key) ... 3 = 4' (the key) ... 5 = 1'.
 
+# The named steps of the choices, as the engine reads them.
+_CHOICES = read_choices()
+BusSource = _CHOICES["BusSource"]
+BusDestination = _CHOICES["BusDestination"]
+BusShaping = _CHOICES["BusShaping"]
+PgmSource = _CHOICES["PgmSource"]
+PgmDestination = _CHOICES["PgmDestination"]
+FilterCircuit = _CHOICES["FilterCircuit"]
+GateSource = _CHOICES["GateSource"]
+KeyboardMode = _CHOICES["KeyboardMode"]
+FrequencyMode = _CHOICES["FrequencyMode"]
+PGM_SHAPING_OFF = 0       # MW / On PGM Shaping "Off"
+PGM_SHAPING_CONSTANT = 1  # "Constant"
+
 
 # Modulation routings, as dictionaries of settings.
 def wheel_vibrato(amount, rate=5.5):
-    return dict(mw_source=0, mw_destination=0, mw_shaping=3, mw_pgm_shaping=1,
+    return dict(mw_source=BusSource.Triangle, mw_destination=BusDestination.Pitch,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
                 mw_amount=amount, lfo_rate_normal=lfo(rate))
 
 
-def wheel_filter(amount, source=0):
-    return dict(mw_source=source, mw_destination=3, mw_shaping=3, mw_pgm_shaping=1,
+def wheel_filter(amount, source=BusSource.Triangle):
+    return dict(mw_source=source, mw_destination=BusDestination.Filter,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
                 mw_amount=amount)
 
 
 def wheel_wave(amount):
-    return dict(mw_source=0, mw_destination=4, mw_shaping=3, mw_pgm_shaping=1, mw_amount=amount)
+    return dict(mw_source=BusSource.Triangle, mw_destination=BusDestination.Wave,
+                mw_shaping=BusShaping.Programmer, mw_pgm_shaping=PGM_SHAPING_CONSTANT,
+                mw_amount=amount)
 
 
-def on(source, destination, amount, shaping=3, pgm_shaping=1, pgm_source=3, pgm_dest=0):
+def on(source, destination, amount, shaping=BusShaping.Programmer,
+       pgm_shaping=PGM_SHAPING_CONSTANT, pgm_source=PgmSource.Noise,
+       pgm_dest=PgmDestination.LfoRate):
     """The always-on bus: source 0 Triangle, 1 Square, 2 OSC 3, 3 S+H, 4 Programmer;
     destination 0 Pitch, 1 OSC 2, 2 OSC 3, 3 Filter, 4 Wave, 5 Programmer."""
     return dict(on_source=source, on_destination=destination, on_amount=amount,
@@ -121,19 +174,21 @@ def on(source, destination, amount, shaping=3, pgm_shaping=1, pgm_source=3, pgm_
                 on_pgm_dest=pgm_dest)
 
 
-def env_to(destination, amount, pgm_source=4, pgm_dest=0):
+def env_to(destination, amount, pgm_source=PgmSource.FilterEnvelope,
+           pgm_dest=PgmDestination.LfoRate):
     """The filter envelope (or another programmer source) through the On bus, unshaped."""
-    return on(4, destination, amount, shaping=3, pgm_shaping=0, pgm_source=pgm_source,
-              pgm_dest=pgm_dest)
+    return on(BusSource.Programmer, destination, amount, shaping=BusShaping.Programmer,
+              pgm_shaping=PGM_SHAPING_OFF, pgm_source=pgm_source, pgm_dest=pgm_dest)
 
 
 def delayed_vibrato(amount, rate=5.5):
     """Vibrato on the On bus that grows with the filter envelope's attack."""
-    return dict(on(0, 0, amount, shaping=0), lfo_rate_normal=lfo(rate))
+    return dict(on(BusSource.Triangle, BusDestination.Pitch, amount,
+                   shaping=BusShaping.FilterEnvelope), lfo_rate_normal=lfo(rate))
 
 
 def auto_pan(amount):
-    return on(0, 5, amount, pgm_dest=3)
+    return on(BusSource.Triangle, BusDestination.Programmer, amount, pgm_dest=PgmDestination.Pan)
 
 
 def merge(*parts, **settings):
@@ -147,23 +202,8 @@ def merge(*parts, **settings):
 # ---------------------------------------------------------------------------
 # Program 0 and the two programs given in full.
 
-DEFAULT = dict(
-    pitch_range=11, pitch_bend=0.5, mod_wheel=0.0, lfo_rate_normal=0.25, lfo_rate_synced=6,
-    lfo_sync=0, fine_tune=0.5, glide_rate=0.0, mw_source=0, mw_destination=0, mw_shaping=3,
-    mw_amount=0.0, on_source=0, on_destination=0, on_shaping=3, on_amount=0.0, osc1_octave=2,
-    osc1_wave=0.0, one_two_sync=0, osc2_freq_normal=0.5, osc2_freq_sensitive=0.5,
-    osc2_freq_semitones=7, osc2_octave=2, osc2_wave=0.0, osc3_freq_normal=0.5,
-    osc3_freq_sensitive=0.5, osc3_freq_semitones=7, osc3_octave=2, osc3_wave=0.0,
-    three_one_fm=0, three_kb_control=0, three_frequency=0, osc1_mix=0.75, osc1_on=1,
-    osc2_mix=0.75, osc2_on=0, osc3_mix=0.75, osc3_on=0, noise_mix=0.75, noise_on=0,
-    cutoff=0.75, spacing=0.5, resonance=0.0, resonance_compensation=0.25, kb_cont_amount=1.0,
-    mode=0, filter_attack=0.0, filter_decay=0.0, filter_sustain=1.0, filter_release=0.0,
-    filter_amount=0.5, volume_attack=0.0, volume_decay=0.0, volume_sustain=1.0,
-    volume_release=0.0, master_volume=0.75, mw_pgm_source=3, mw_pgm_dest=0, mw_pgm_shaping=1,
-    on_pgm_source=3, on_pgm_dest=0, on_pgm_shaping=1, lp_poles=3, hp_poles=0,
-    filter_circuit=0, noise_circuit=0, gate=0, kb_mode=0, osc2_freq_sensitivity=0,
-    osc3_freq_sensitivity=0, glide_on=1, release_on=1, osc1_stretch=0.5, osc2_stretch=0.5,
-    osc3_stretch=0.5, drift_amount=64)
+# The parameters' own defaults.
+DEFAULT = {key: default for key, _, _, default in read_parameters()}
 
 EIGHTIES_BASS = dict(
     pitch_range=11, lfo_rate_normal=0.5628, lfo_rate_synced=6, lfo_sync=0, fine_tune=0.5,
@@ -900,15 +940,17 @@ def check(programs):
             for key, value in FIXED.items():
                 if values[key] != value:
                     fail("%s: %s must be %r" % (name, key, value))
-        if values["osc2_freq_sensitivity"] == 2 or values["osc3_freq_sensitivity"] == 2:
+        if FrequencyMode.Semitones in (values["osc2_freq_sensitivity"],
+                                       values["osc3_freq_sensitivity"]):
             fail("%s: frequency mode Semitones" % name)
-        if values["gate"] == 1:
+        if values["gate"] == GateSource.On:
             fail("%s: gate source On" % name)
-        if values["hp_poles"] > 2:
+        if values["hp_poles"] > 2:  # step k = k+1 poles
             fail("%s: high pass poles" % name)
-        if values["filter_circuit"] not in (0, 3, 4, 5):
+        if values["filter_circuit"] not in (FilterCircuit.Standard, FilterCircuit.DriveI,
+                                            FilterCircuit.DriveII, FilterCircuit.DriveIII):
             fail("%s: filter circuit" % name)
-        if "kb_mode" in values and values["kb_mode"] != 0:
+        if "kb_mode" in values and values["kb_mode"] != KeyboardMode.Last:
             fail("%s: keyboard mode" % name)
         if values["drift_amount"] == 64:
             drift_default += 1

@@ -17,20 +17,6 @@ using namespace artwork;
 
 constexpr const char* defaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
-struct Field {
-    int x, y, w, h;
-    const char* label;
-};
-
-// The green fields on which the editor writes the program name and selector texts.
-const Field displayFields[] = {
-    {279, 32, 35, 22, ""},          {354, 32, 194, 22, ""},         {184, 487, 70, 18, "SOURCE"},
-    {184, 511, 70, 18, "DEST"},     {184, 534, 70, 18, "SHAPE"},    {309, 487, 70, 18, "SOURCE"},
-    {309, 511, 70, 18, "DEST"},     {309, 534, 70, 18, "SHAPE"},    {434, 487, 70, 18, "LP POLES"},
-    {434, 511, 70, 18, "HP POLES"}, {434, 534, 70, 18, "CIRCUIT"},  {559, 487, 70, 18, "NOISE"},
-    {559, 511, 70, 18, "GATE"},     {559, 534, 70, 18, "KEY MODE"},
-};
-
 struct Surface {
     cairo_surface_t* surface;
     cairo_t* cr;
@@ -61,7 +47,7 @@ bool background(const std::string& folder) {
     Surface s(art.storedWidth, art.storedHeight);
     cairo_scale(s.cr, double(art.storedWidth) / art.w, double(art.storedHeight) / art.h);
     drawPanel(s.cr);
-    for (const Field& f : displayFields) {
+    for (const DisplayField& f : displayFields()) {
         drawDisplayField(s.cr, f.x, f.y, f.w, f.h);
         if (f.label[0])
             drawText(s.cr, f.label, f.x - 6, f.y + f.h / 2.0 + 3.0, 7.5, Align::Right,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 TEST(ControlLayout, SlotsServeParametersInOrderAndSixParametersHaveNone) {
@@ -43,7 +44,9 @@ TEST(ControlLayout, KindsCountsAndDefaultsMatchTheParameters) {
     }
 }
 
-TEST(ControlLayout, KnobsStandWhereTheArtworkDrawsThem) {
+// The artwork takes its places from this table; what it adds is its own strip
+// per knob, in slot order, in the file numbered by the strip's resource.
+TEST(ControlLayout, EveryKnobHasItsOwnStripInTheArtwork) {
     const std::vector<artwork::ControlArt>& art = artwork::controlArt();
     std::size_t next = 0;
     for (int32_t slot = 0; slot < kControlCount; ++slot) {
@@ -52,13 +55,33 @@ TEST(ControlLayout, KnobsStandWhereTheArtworkDrawsThem) {
         ASSERT_LT(next, art.size());
         const artwork::ControlArt& a = art[next++];
         EXPECT_EQ(c.image, a.image) << slot;
-        EXPECT_EQ(c.x, a.x) << slot;
-        EXPECT_EQ(c.y, a.y) << slot;
-        EXPECT_EQ(c.w, a.w) << slot;
-        EXPECT_EQ(c.h, a.h) << slot;
-        EXPECT_EQ(c.frames, a.frames) << slot;
+        EXPECT_EQ(std::atoi(a.file), c.image) << a.file;
+        // A strip's stored frames are at least as wide as drawn.
+        EXPECT_GE(a.storedWidth, c.w) << slot;
     }
     EXPECT_EQ(next, art.size());
+    EXPECT_EQ(art.size(), 57u); // images 7 to 63
+}
+
+// Places a wrong row would move, the panel's irregular ones among them.
+TEST(ControlLayout, TellingPlaces) {
+    struct Place {
+        int32_t parameter;
+        int32_t x, y, w, h;
+    };
+    const Place places[] = {
+        {param::pitch_range, 279, 32, 35, 22},     {param::pitch_bend, 94, 24, 40, 75},
+        {param::on_source, 257, 133, 80, 80},      {param::one_two_sync, 353, 397, 49, 50},
+        {param::noise_on, 679, 391, 35, 69},       {param::cutoff, 721, 48, 80, 80},
+        {param::mw_pgm_shaping, 184, 534, 70, 18}, {param::release_on, 887, 514, 49, 50},
+    };
+    for (const Place& p : places) {
+        const control_layout_t& c = controlLayout[controlSlot(p.parameter)];
+        EXPECT_EQ(c.x, p.x) << p.parameter;
+        EXPECT_EQ(c.y, p.y) << p.parameter;
+        EXPECT_EQ(c.w, p.w) << p.parameter;
+        EXPECT_EQ(c.h, p.h) << p.parameter;
+    }
 }
 
 TEST(ControlLayout, BipolarKnobsAreTheCentredOnes) {

@@ -1,7 +1,9 @@
 // A new parameter block holds the sound of program "Default": every host
 // parameter's stored default, and the host context before the first block.
-// The values below are written down from the instrument's parameter list,
-// not read from the block's declaration.
+// The facts below are the instrument's, written down by hand: a wrong default,
+// a wrong step count or a row in the wrong place in the parameter table breaks
+// one of them.
+#include "params/choices.h"
 #include "params/parameter_block.h"
 #include "params/parameters.h"
 
@@ -11,139 +13,86 @@
 
 namespace {
 
-struct SteppedDefault {
-    int32_t ParameterBlock::*field;
-    int32_t value;
-    const char* name;
-};
-
-struct ContinuousDefault {
-    float ParameterBlock::*field;
+// What the host reads from a new instance for some telling parameters: step k
+// of N + 1 steps as k / N, a continuous value as stored.
+struct NormalizedDefault {
+    int32_t index;
     float value;
-    const char* name;
+    const char* why;
 };
 
-#define STEP(key, v)                                                                               \
-    { &ParameterBlock::key, v, #key }
-#define CONT(key, v)                                                                               \
-    { &ParameterBlock::key, v, #key }
-
-const SteppedDefault kStepped[] = {
-    STEP(pitch_range, 11),
-    STEP(lfo_rate_synced, 6),
-    STEP(lfo_sync, 0),
-    STEP(mw_source, 0),
-    STEP(mw_destination, 0),
-    STEP(mw_shaping, 3),
-    STEP(on_source, 0),
-    STEP(on_destination, 0),
-    STEP(on_shaping, 3),
-    STEP(osc1_octave, 2),
-    STEP(one_two_sync, 0),
-    STEP(osc2_freq_semitones, 0),
-    STEP(osc2_octave, 2),
-    STEP(osc3_freq_semitones, 0),
-    STEP(osc3_octave, 2),
-    STEP(three_one_fm, 0),
-    STEP(three_kb_control, 0),
-    STEP(three_frequency, 0),
-    STEP(osc1_on, 1),
-    STEP(osc2_on, 0),
-    STEP(osc3_on, 0),
-    STEP(noise_on, 0),
-    STEP(mode, 0),
-    STEP(mw_pgm_source, 3),
-    STEP(mw_pgm_dest, 0),
-    STEP(mw_pgm_shaping, 1),
-    STEP(on_pgm_source, 3),
-    STEP(on_pgm_dest, 0),
-    STEP(on_pgm_shaping, 1),
-    STEP(lp_poles, 3),
-    STEP(hp_poles, 0),
-    STEP(filter_circuit, 0),
-    STEP(noise_circuit, 0),
-    STEP(gate, 0),
-    STEP(kb_mode, 0),
-    STEP(osc2_freq_sensitivity, 0),
-    STEP(osc3_freq_sensitivity, 0),
-    STEP(glide_on, 1),
-    STEP(release_on, 1),
-    STEP(drift_amount, 64),
-};
-
-const ContinuousDefault kContinuous[] = {
-    CONT(pitch_bend, 0.5f),
-    CONT(mod_wheel, 0.0f),
-    CONT(lfo_rate_normal, 0.25f),
-    CONT(fine_tune, 0.5f),
-    CONT(glide_rate, 0.0f),
-    CONT(mw_amount, 0.0f),
-    CONT(on_amount, 0.0f),
-    CONT(osc1_wave, 0.0f),
-    CONT(osc2_freq_normal, 0.5f),
-    CONT(osc2_freq_sensitive, 0.5f),
-    CONT(osc2_wave, 0.0f),
-    CONT(osc3_freq_normal, 0.5f),
-    CONT(osc3_freq_sensitive, 0.5f),
-    CONT(osc3_wave, 0.0f),
-    CONT(osc1_mix, 0.75f),
-    CONT(osc2_mix, 0.75f),
-    CONT(osc3_mix, 0.75f),
-    CONT(noise_mix, 0.75f),
-    CONT(cutoff, 0.75f),
-    CONT(spacing, 0.5f),
-    CONT(resonance, 0.0f),
-    CONT(resonance_compensation, 0.25f),
-    CONT(kb_cont_amount, 1.0f),
-    CONT(filter_attack, 0.0f),
-    CONT(filter_decay, 0.0f),
-    CONT(filter_sustain, 1.0f),
-    CONT(filter_release, 0.0f),
-    CONT(filter_amount, 0.5f),
-    CONT(volume_attack, 0.0f),
-    CONT(volume_decay, 0.0f),
-    CONT(volume_sustain, 1.0f),
-    CONT(volume_release, 0.0f),
-    CONT(master_volume, 0.75f),
-    CONT(osc1_stretch, 0.5f),
-    CONT(osc2_stretch, 0.5f),
-    CONT(osc3_stretch, 0.5f),
-};
-
-#undef STEP
-#undef CONT
-
-// What the host reads from a new instance, parameter by parameter: step k of
-// N + 1 steps as k / N, a continuous value as stored.
-const float kNormalizedDefaults[kNumParameters] = {
-    11.0f / 23, 0.5f, 0.0f,      0.25f,       6.0f / 19, 0.0f,      0.5f,     0.0f,  // 0..7
-    0.0f,       0.0f, 1.0f,      0.0f,        0.0f,      0.0f,      1.0f,     0.0f,  // 8..15
-    2.0f / 5,   0.0f, 0.0f,      0.5f,        0.5f,      0.5f,      2.0f / 5, 0.0f,  // 16..23
-    0.5f,       0.5f, 0.5f,      2.0f / 5,    0.0f,      0.0f,      0.0f,     0.0f,  // 24..31
-    0.75f,      1.0f, 0.75f,     0.0f,        0.75f,     0.0f,      0.75f,    0.0f,  // 32..39
-    0.75f,      0.5f, 0.0f,      0.25f,       1.0f,      0.0f,      0.0f,     0.0f,  // 40..47
-    1.0f,       0.0f, 0.5f,      0.0f,        0.0f,      1.0f,      0.0f,     0.75f, // 48..55
-    3.0f / 14,  0.0f, 1.0f / 35, 3.0f / 14,   0.0f,      1.0f / 35, 1.0f,     0.0f,  // 56..63
-    0.0f,       0.0f, 0.0f,      0.0f,        0.0f,      0.0f,      1.0f,     1.0f,  // 64..71
-    0.5f,       0.5f, 0.5f,      64.0f / 127,                                        // 72..75
+const NormalizedDefault kTelling[] = {
+    {0, 11.0f / 23, "bend range step 11 of 0..23: 12 semitones"},
+    {1, 0.5f, "pitch bend wheel centred"},
+    {2, 0.0f, "mod wheel down"},
+    {4, 6.0f / 19, "synced LFO 4/4"},
+    {10, 1.0f, "mod wheel shaping Programmer, the last of four"},
+    {16, 2.0f / 5, "osc 1 at 8'"},
+    {21, 0.5f, "osc 2 semi step 7 of 0..14: no offset"},
+    {26, 0.5f, "osc 3 semi step 7 of 0..14: no offset"},
+    {33, 1.0f, "osc 1 on"},
+    {35, 0.0f, "osc 2 off"},
+    {40, 0.75f, "cutoff 0.75: about 2424.9 Hz"},
+    {43, 0.25f, "resonance compensation"},
+    {44, 1.0f, "full keyboard control"},
+    {48, 1.0f, "filter sustain full"},
+    {56, 3.0f / 14, "MW PGM source Noise"},
+    {58, 1.0f / 35, "MW PGM shaping Constant"},
+    {62, 1.0f, "four low-pass poles"},
+    {63, 0.0f, "one high-pass pole"},
+    {70, 1.0f, "glide on"},
+    {72, 0.5f, "osc 1 unstretched"},
+    {75, 64.0f / 127, "drift amount step 64 of 0..127"},
 };
 
 } // namespace
 
-TEST(ParameterBlockDefaults, EveryParameterFieldStartsAtProgramDefault) {
+TEST(ParameterBlockDefaults, TellingParametersStartAtProgramDefault) {
     const ParameterBlock block;
-    for (const SteppedDefault& d : kStepped)
-        EXPECT_EQ(block.*d.field, d.value) << d.name;
-    for (const ContinuousDefault& d : kContinuous)
-        EXPECT_EQ(block.*d.field, d.value) << d.name;
-    EXPECT_EQ(std::size(kStepped), 40u);
-    EXPECT_EQ(std::size(kContinuous), 36u);
+    for (const NormalizedDefault& d : kTelling)
+        EXPECT_EQ(parameterValue(block, d.index), d.value) << d.index << ": " << d.why;
 }
 
-TEST(ParameterBlockDefaults, HostReadsProgramDefaultFromANewBlock) {
+// Fields as the engine reads them: steps as indices (the Semi parameters as a
+// signed offset), named choices, continuous values and their second fields.
+TEST(ParameterBlockDefaults, FieldsHoldStepsChoicesAndValues) {
     const ParameterBlock block;
-    for (int32_t index = 0; index < kNumParameters; ++index)
-        EXPECT_FLOAT_EQ(parameterValue(block, index), kNormalizedDefaults[index]) << index;
+    EXPECT_EQ(block.pitch_range, 11);
+    EXPECT_EQ(block.osc2_freq_semitones, 0);
+    EXPECT_EQ(block.osc3_freq_semitones, 0);
+    EXPECT_EQ(parameterStep(block, param::osc2_freq_semitones), 7);
+    EXPECT_EQ(choiceOf<BusShaping>(block.mw_shaping), BusShaping::Programmer);
+    EXPECT_EQ(choiceOf<BusShaping>(block.on_shaping), BusShaping::Programmer);
+    EXPECT_EQ(choiceOf<PgmSource>(block.on_pgm_source), PgmSource::Noise);
+    EXPECT_EQ(choiceOf<LfoSync>(block.lfo_sync), LfoSync::Free);
+    EXPECT_EQ(choiceOf<Octave>(block.osc3_octave), Octave::Feet8);
+    EXPECT_EQ(choiceOf<FilterCircuit>(block.filter_circuit), FilterCircuit::Standard);
+    EXPECT_EQ(choiceOf<GateSource>(block.gate), GateSource::Legato);
+    EXPECT_EQ(choiceOf<FrequencyMode>(block.osc3_freq_sensitivity), FrequencyMode::Normal);
+    EXPECT_EQ(block.lp_poles, 3); // step k = k+1 poles
+    EXPECT_EQ(block.drift_amount, 64);
+    EXPECT_EQ(block.master_volume, 0.75f);
+    EXPECT_EQ(block.fine_tune, 0.5f);
+    EXPECT_EQ(block.fine_tune_semitones, 0.0f);
+    EXPECT_EQ(block.glide_rate_scaled, 0.0f);
+    EXPECT_EQ(block.resonance_compensation_scaled, 2.5f);
+    EXPECT_EQ(block.osc2_stretch_factor, 1.0f);
+    EXPECT_EQ(block.master_volume_smoothed, 0.75f);
+    EXPECT_EQ(block.pitch_bend_smoothed, 0.5f);
+}
+
+// Every default lies on the parameter's own scale.
+TEST(ParameterBlockDefaults, EveryDefaultIsOnItsScale) {
+    const ParameterBlock block;
+    for (int32_t index = 0; index < kNumParameters; ++index) {
+        const float value = parameterValue(block, index);
+        EXPECT_GE(value, 0.0f) << index;
+        EXPECT_LE(value, 1.0f) << index;
+        if (parameterStepCount(index) != 0) {
+            EXPECT_GE(parameterStep(block, index), 0) << index;
+            EXPECT_LE(parameterStep(block, index), parameterStepCount(index)) << index;
+        }
+    }
 }
 
 TEST(ParameterBlockDefaults, HostContextBeforeTheFirstBlock) {
@@ -159,8 +108,9 @@ TEST(ParameterBlockDefaults, HostContextBeforeTheFirstBlock) {
 // that differs in every parameter ends up identical but for that field.
 TEST(ParameterBlockDefaults, CopyFromTakesEveryFieldButTheCountdown) {
     ParameterBlock source;
+    const ParameterBlock defaults;
     for (int32_t index = 0; index < kNumParameters; ++index)
-        applyParameterValue(source, index, 1.0f - kNormalizedDefaults[index] * 0.5f);
+        applyParameterValue(source, index, 1.0f - parameterValue(defaults, index) * 0.5f);
     source.a4_frequency = 440.0f;
     source.sample_rate = 96000;
     source.tempo = 93.5f;

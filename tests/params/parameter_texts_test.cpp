@@ -1,3 +1,4 @@
+#include "params/choices.h"
 #include "params/parameter_texts.h"
 #include "params/parameters.h"
 #include "params/text_limit.h"
@@ -161,6 +162,48 @@ TEST(ParameterTexts, ItemListsWhereTheyDifferFromTheRest) {
     EXPECT_EQ(displayOf(64, 1.0f), "Drive III");
     EXPECT_EQ(displayOf(66, 1.0f), "Retrigger");
     EXPECT_EQ(displayOf(69, 1.0f), "Semitones");
+}
+
+// The named choices the engine reads step for step the items the host shows.
+TEST(ParameterTexts, NamedChoicesShowTheirItems) {
+    struct Case {
+        int32_t index;
+        int32_t step;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5, stepOf(LfoSync::Keyboard), "KB"},
+        {8, stepOf(BusSource::SampleHold), "S+H"},
+        {12, stepOf(BusSource::Programmer), "Programmer"},
+        {9, stepOf(BusDestination::Wave), "Wave"},
+        {13, stepOf(BusDestination::Osc2), "OSC 2"},
+        {14, stepOf(BusShaping::Pressure), "Pressure"},
+        {27, stepOf(Octave::Feet32), "32'"},
+        {22, stepOf(Octave::Feet1), "1'"},
+        {30, stepOf(KeyboardControl::Off), "Off"},
+        {31, stepOf(FrequencyRange::High), "Hi"},
+        {45, stepOf(FilterMode::DualLowPass), "Dual LP"},
+        {59, stepOf(PgmSource::SustainMinusFilterEnvelope), "S - F. Env"},
+        {56, stepOf(PgmSource::FilteredSampleHold), "S+H Filt"},
+        {60, stepOf(PgmDestination::Pan), "Pan"},
+        {57, stepOf(PgmDestination::Osc3Amount), "Osc 3 Amt"},
+        {64, stepOf(FilterCircuit::Standard), "Standard"},
+        {64, stepOf(FilterCircuit::HQ), "HQ"},
+        {64, stepOf(FilterCircuit::Bypass), "Bypass"},
+        {64, stepOf(FilterCircuit::DriveI), "Drive I"},
+        {64, stepOf(FilterCircuit::DriveII), "Drive II"},
+        {64, stepOf(FilterCircuit::DriveIII), "Drive III"},
+        {65, stepOf(NoiseCircuit::Pink), "Pink"},
+        {66, stepOf(GateSource::On), "On"},
+        {67, stepOf(KeyboardMode::Highest), "Highest"},
+        {68, stepOf(FrequencyMode::Fine), "Fine"},
+    };
+    for (const Case& c : cases) {
+        const float sent =
+            static_cast<float>(c.step) / static_cast<float>(parameterStepCount(c.index));
+        EXPECT_EQ(displayOf(c.index, sent), c.text)
+            << "parameter " << c.index << " step " << c.step;
+    }
 }
 
 // Every step of every listed parameter has an item, zero-filled to byte 24; one

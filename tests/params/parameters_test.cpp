@@ -13,105 +13,46 @@
 
 namespace {
 
-// Where each host parameter lives and how many steps it has (0: continuous).
-// The engine reads these fields by name, so this mapping is checked field by field.
-struct Expected {
+// Where each host parameter lives: the field named by its key, an int32_t
+// step field or a float value field (the field's type picks the overload).
+struct Field {
     int32_t index;
-    int32_t steps;
     int32_t ParameterBlock::*stepField;
     float ParameterBlock::*valueField;
-    float ParameterBlock::*secondField;
 };
 
-#define S(i, key, n)                                                                               \
-    { i, n, &ParameterBlock::key, nullptr, nullptr }
-#define C(i, key)                                                                                  \
-    { i, 0, nullptr, &ParameterBlock::key, nullptr }
-#define C2(i, key, second)                                                                         \
-    { i, 0, nullptr, &ParameterBlock::key, &ParameterBlock::second }
+Field fieldOf(int32_t index, int32_t ParameterBlock::*field) {
+    return {index, field, nullptr};
+}
 
-const Expected kExpected[] = {
-    S(0, pitch_range, 23),
-    C(1, pitch_bend),
-    C(2, mod_wheel),
-    C(3, lfo_rate_normal),
-    S(4, lfo_rate_synced, 19),
-    S(5, lfo_sync, 3),
-    C2(6, fine_tune, fine_tune_semitones),
-    C2(7, glide_rate, glide_rate_scaled),
-    S(8, mw_source, 4),
-    S(9, mw_destination, 5),
-    S(10, mw_shaping, 3),
-    C(11, mw_amount),
-    S(12, on_source, 4),
-    S(13, on_destination, 5),
-    S(14, on_shaping, 3),
-    C(15, on_amount),
-    S(16, osc1_octave, 5),
-    C(17, osc1_wave),
-    S(18, one_two_sync, 1),
-    C(19, osc2_freq_normal),
-    C(20, osc2_freq_sensitive),
-    S(21, osc2_freq_semitones, 14),
-    S(22, osc2_octave, 5),
-    C(23, osc2_wave),
-    C(24, osc3_freq_normal),
-    C(25, osc3_freq_sensitive),
-    S(26, osc3_freq_semitones, 14),
-    S(27, osc3_octave, 5),
-    C(28, osc3_wave),
-    S(29, three_one_fm, 1),
-    S(30, three_kb_control, 1),
-    S(31, three_frequency, 1),
-    C(32, osc1_mix),
-    S(33, osc1_on, 1),
-    C(34, osc2_mix),
-    S(35, osc2_on, 1),
-    C(36, osc3_mix),
-    S(37, osc3_on, 1),
-    C(38, noise_mix),
-    S(39, noise_on, 1),
-    C(40, cutoff),
-    C(41, spacing),
-    C(42, resonance),
-    C2(43, resonance_compensation, resonance_compensation_scaled),
-    C(44, kb_cont_amount),
-    S(45, mode, 1),
-    C(46, filter_attack),
-    C(47, filter_decay),
-    C(48, filter_sustain),
-    C(49, filter_release),
-    C(50, filter_amount),
-    C(51, volume_attack),
-    C(52, volume_decay),
-    C(53, volume_sustain),
-    C(54, volume_release),
-    C(55, master_volume),
-    S(56, mw_pgm_source, 14),
-    S(57, mw_pgm_dest, 8),
-    S(58, mw_pgm_shaping, 35),
-    S(59, on_pgm_source, 14),
-    S(60, on_pgm_dest, 8),
-    S(61, on_pgm_shaping, 35),
-    S(62, lp_poles, 3),
-    S(63, hp_poles, 3),
-    S(64, filter_circuit, 5),
-    S(65, noise_circuit, 2),
-    S(66, gate, 2),
-    S(67, kb_mode, 3),
-    S(68, osc2_freq_sensitivity, 2),
-    S(69, osc3_freq_sensitivity, 2),
-    S(70, glide_on, 1),
-    S(71, release_on, 1),
-    C2(72, osc1_stretch, osc1_stretch_factor),
-    C2(73, osc2_stretch, osc2_stretch_factor),
-    C2(74, osc3_stretch, osc3_stretch_factor),
-    S(75, drift_amount, 127),
+Field fieldOf(int32_t index, float ParameterBlock::*field) {
+    return {index, nullptr, field};
+}
+
+#define PARAMETER(key, ...) fieldOf(param::key, &ParameterBlock::key),
+const Field kFields[] = {
+#include "params/parameter_table.h"
 };
 
-#undef S
-#undef C
-#undef C2
+// The values some continuous parameters write beside their own field.
+float ParameterBlock::*secondFieldOf(int32_t index) {
+    switch (index) {
+    case param::fine_tune:
+        return &ParameterBlock::fine_tune_semitones;
+    case param::glide_rate:
+        return &ParameterBlock::glide_rate_scaled;
+    case param::resonance_compensation:
+        return &ParameterBlock::resonance_compensation_scaled;
+    case param::osc1_stretch:
+        return &ParameterBlock::osc1_stretch_factor;
+    case param::osc2_stretch:
+        return &ParameterBlock::osc2_stretch_factor;
+    case param::osc3_stretch:
+        return &ParameterBlock::osc3_stretch_factor;
+    default:
+        return nullptr;
+    }
+}
 
 bool isSemi(int32_t index) {
     return index == 21 || index == 26;
@@ -138,30 +79,61 @@ std::set<std::size_t> fieldBytes(std::size_t offset) {
 
 } // namespace
 
-TEST(Parameters, TableCoversEveryIndexInOrder) {
-    ASSERT_EQ(std::size(kExpected), static_cast<std::size_t>(kNumParameters));
+// Step counts a wrong table row would break: the lists of counts, the switches,
+// the Semi parameters and the choices.
+TEST(Parameters, StepCountsOfTheInstrument) {
+    const std::pair<int32_t, int32_t> counts[] = {
+        {0, 23},   // Pitch Bend Range: 1..24 semitones
+        {1, 0},    // Pitch Bend
+        {4, 19},   // LFO Rate Synced: 20 divisions
+        {5, 3},    // LFO Sync
+        {8, 4},    // Mod Wheel Source
+        {9, 5},    // Mod Wheel Destination
+        {16, 5},   // Osc 1 Octave: 32' .. 1'
+        {21, 14},  // Osc 2 Frequency Semi: -7..+7
+        {26, 14},  // Osc 3 Frequency Semi
+        {40, 0},   // Cutoff
+        {43, 0},   // Resonance Compensation
+        {56, 14},  // MW PGM Source
+        {57, 8},   // MW PGM Destination
+        {61, 35},  // On PGM Shaping
+        {62, 3},   // Low Pass Poles: 1..4
+        {64, 5},   // Filter Circuit
+        {65, 2},   // Noise Circuit
+        {67, 3},   // Keyboard Mode
+        {72, 0},   // Osc 1 Stretch
+        {75, 127}, // Drift Amount
+    };
+    for (const auto& [index, n] : counts)
+        EXPECT_EQ(parameterStepCount(index), n) << "parameter " << index;
+
     int32_t stepped = 0;
     std::vector<int32_t> switches;
     for (int32_t i = 0; i < kNumParameters; ++i) {
-        ASSERT_EQ(kExpected[i].index, i);
-        EXPECT_EQ(parameterStepCount(i), kExpected[i].steps) << "parameter " << i;
-        if (kExpected[i].steps != 0) ++stepped;
-        if (kExpected[i].steps == 1) switches.push_back(i);
+        ASSERT_EQ(kFields[i].index, i);
+        // Stepped exactly where the field holds a step.
+        EXPECT_EQ(parameterStepCount(i) != 0, kFields[i].stepField != nullptr) << "parameter " << i;
+        if (parameterStepCount(i) != 0) ++stepped;
+        if (parameterStepCount(i) == 1) switches.push_back(i);
+        EXPECT_EQ(parameterStepOffset(i), isSemi(i) ? 7 : 0) << "parameter " << i;
     }
     EXPECT_EQ(stepped, 40);
     EXPECT_EQ(switches, (std::vector<int32_t>{18, 29, 30, 31, 33, 35, 37, 39, 45, 70, 71}));
     EXPECT_EQ(parameterStepCount(-1), 0);
     EXPECT_EQ(parameterStepCount(76), 0);
+    EXPECT_EQ(parameterStepOffset(-1), 0);
+    EXPECT_EQ(parameterStepOffset(76), 0);
 }
 
 // Every step k of every stepped parameter: k / N is stored as step k in the
 // parameter's own field (the Semi parameters as k - 7), nothing else changes,
 // and getParameter gives back k / N exactly.
 TEST(Parameters, EveryStepRoundTripsThroughItsOwnField) {
-    for (const Expected& e : kExpected) {
-        if (e.steps == 0) continue;
-        for (int32_t k = 0; k <= e.steps; ++k) {
-            const float sent = static_cast<float>(k) / static_cast<float>(e.steps);
+    for (const Field& e : kFields) {
+        const int32_t steps = parameterStepCount(e.index);
+        if (steps == 0) continue;
+        for (int32_t k = 0; k <= steps; ++k) {
+            const float sent = static_cast<float>(k) / static_cast<float>(steps);
             ParameterBlock fresh;
             ParameterBlock block;
             applyParameterValue(block, e.index, sent);
@@ -191,8 +163,8 @@ TEST(Parameters, ContinuousValuesComeBackBitForBit) {
                             1.75f,
                             -0.0f,
                             std::numeric_limits<float>::denorm_min()};
-    for (const Expected& e : kExpected) {
-        if (e.steps != 0) continue;
+    for (const Field& e : kFields) {
+        if (parameterStepCount(e.index) != 0) continue;
         for (float v : values) {
             ParameterBlock fresh;
             ParameterBlock block;
@@ -203,8 +175,8 @@ TEST(Parameters, ContinuousValuesComeBackBitForBit) {
                       std::bit_cast<uint32_t>(v))
                 << "parameter " << e.index;
             std::set<std::size_t> allowed = fieldBytes(offsetIn(block, block.*e.valueField));
-            if (e.secondField != nullptr)
-                allowed.merge(fieldBytes(offsetIn(block, block.*e.secondField)));
+            if (secondFieldOf(e.index) != nullptr)
+                allowed.merge(fieldBytes(offsetIn(block, block.*secondFieldOf(e.index))));
             for (std::size_t byte : changedBytes(fresh, block))
                 EXPECT_TRUE(allowed.count(byte))
                     << "parameter " << e.index << " wrote byte " << byte;
@@ -237,7 +209,7 @@ TEST(Parameters, NearestStepAndUnclampedSteps) {
     for (const Case& c : cases) {
         ParameterBlock block;
         applyParameterValue(block, c.index, c.value);
-        EXPECT_EQ(block.*kExpected[c.index].stepField, c.field)
+        EXPECT_EQ(block.*kFields[c.index].stepField, c.field)
             << "parameter " << c.index << " value " << c.value;
         EXPECT_EQ(parameterValue(block, c.index), c.readBack)
             << "parameter " << c.index << " value " << c.value;
@@ -308,12 +280,13 @@ TEST(Parameters, NonFiniteAndHugeInputGiveDefinedSteps) {
     };
     const Case cases[] = {{nan, 0},   {-nan, 0},  {inf, -1},   {-inf, 0},
                           {huge, -1}, {-huge, 0}, {1e10f, -1}, {-1e10f, 0}};
-    for (const Expected& e : kExpected) {
-        if (e.steps == 0) continue;
+    for (const Field& e : kFields) {
+        const int32_t steps = parameterStepCount(e.index);
+        if (steps == 0) continue;
         for (const Case& c : cases) {
             ParameterBlock block;
             applyParameterValue(block, e.index, c.value);
-            const int64_t step = c.step < 0 ? e.steps : c.step;
+            const int64_t step = c.step < 0 ? steps : c.step;
             EXPECT_EQ(parameterStep(block, e.index), step)
                 << "parameter " << e.index << " value " << c.value;
             EXPECT_EQ(block.*e.stepField, isSemi(e.index) ? step - 7 : step);

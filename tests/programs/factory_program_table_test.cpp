@@ -15,90 +15,6 @@
 
 namespace {
 
-// Patch key and step count N (0 for continuous parameters) of parameters 0..75.
-struct ParameterFacts {
-    const char* key;
-    int steps;
-};
-constexpr ParameterFacts kParameters[76] = {
-    {"pitch_range", 23},
-    {"pitch_bend", 0},
-    {"mod_wheel", 0},
-    {"lfo_rate_normal", 0},
-    {"lfo_rate_synced", 19},
-    {"lfo_sync", 3},
-    {"fine_tune", 0},
-    {"glide_rate", 0},
-    {"mw_source", 4},
-    {"mw_destination", 5},
-    {"mw_shaping", 3},
-    {"mw_amount", 0},
-    {"on_source", 4},
-    {"on_destination", 5},
-    {"on_shaping", 3},
-    {"on_amount", 0},
-    {"osc1_octave", 5},
-    {"osc1_wave", 0},
-    {"one_two_sync", 1},
-    {"osc2_freq_normal", 0},
-    {"osc2_freq_sensitive", 0},
-    {"osc2_freq_semitones", 14},
-    {"osc2_octave", 5},
-    {"osc2_wave", 0},
-    {"osc3_freq_normal", 0},
-    {"osc3_freq_sensitive", 0},
-    {"osc3_freq_semitones", 14},
-    {"osc3_octave", 5},
-    {"osc3_wave", 0},
-    {"three_one_fm", 1},
-    {"three_kb_control", 1},
-    {"three_frequency", 1},
-    {"osc1_mix", 0},
-    {"osc1_on", 1},
-    {"osc2_mix", 0},
-    {"osc2_on", 1},
-    {"osc3_mix", 0},
-    {"osc3_on", 1},
-    {"noise_mix", 0},
-    {"noise_on", 1},
-    {"cutoff", 0},
-    {"spacing", 0},
-    {"resonance", 0},
-    {"resonance_compensation", 0},
-    {"kb_cont_amount", 0},
-    {"mode", 1},
-    {"filter_attack", 0},
-    {"filter_decay", 0},
-    {"filter_sustain", 0},
-    {"filter_release", 0},
-    {"filter_amount", 0},
-    {"volume_attack", 0},
-    {"volume_decay", 0},
-    {"volume_sustain", 0},
-    {"volume_release", 0},
-    {"master_volume", 0},
-    {"mw_pgm_source", 14},
-    {"mw_pgm_dest", 8},
-    {"mw_pgm_shaping", 35},
-    {"on_pgm_source", 14},
-    {"on_pgm_dest", 8},
-    {"on_pgm_shaping", 35},
-    {"lp_poles", 3},
-    {"hp_poles", 3},
-    {"filter_circuit", 5},
-    {"noise_circuit", 2},
-    {"gate", 2},
-    {"kb_mode", 3},
-    {"osc2_freq_sensitivity", 2},
-    {"osc3_freq_sensitivity", 2},
-    {"glide_on", 1},
-    {"release_on", 1},
-    {"osc1_stretch", 0},
-    {"osc2_stretch", 0},
-    {"osc3_stretch", 0},
-    {"drift_amount", 127},
-};
-
 float step(int k, int n) {
     return static_cast<float>(k) / static_cast<float>(n);
 }
@@ -131,7 +47,7 @@ std::vector<int32_t> soundOrder(bool withKeyboardMode) {
         sorted.push_back(i);
     }
     std::sort(sorted.begin(), sorted.end(), [](int32_t a, int32_t b) {
-        return std::string(kParameters[a].key) < std::string(kParameters[b].key);
+        return std::string(parameterPatchKey(a)) < std::string(parameterPatchKey(b));
     });
     sorted.insert(sorted.end(), tail.begin(), tail.end());
     return sorted;
@@ -143,30 +59,42 @@ bool inSynthwave(int32_t program) {
 
 } // namespace
 
+namespace {
+
+// The bank of a program, by its number.
+const FactoryBank* bankOf(int32_t program) {
+    for (const FactoryBank& bank : FactoryProgramTable::banks())
+        if (program >= bank.first && program < bank.first + bank.count) return &bank;
+    return nullptr;
+}
+
+} // namespace
+
 TEST(FactoryProgramTable, BanksCoverTheProgramsInOrderWithTheirNames) {
-    struct Bank {
-        const char* prefix;
-        const char* caption;
-        int32_t first, count;
+    // Where banks start and end: program 1 opens the first, 228 closes the last.
+    const std::pair<int32_t, const char*> members[] = {
+        {1, "Bass"},          {28, "Bass"},          {29, "Bright Lead"}, {66, "Bright Lead"},
+        {67, "Electro Bass"}, {116, "Electro Bass"}, {117, "FX"},         {133, "FX"},
+        {134, "Perc Lead"},   {151, "Perc Lead"},    {152, "Soft Lead"},  {178, "Soft Lead"},
+        {179, "Synthwave"},   {228, "Synthwave"},
     };
-    const Bank expected[] = {
-        {"Bass", "Bass", 1, 28},
-        {"Bright Lead", "Bright Lead", 29, 38},
-        {"Electro Bass", "Electro Bass by Lurin", 67, 50},
-        {"FX", "FX", 117, 17},
-        {"Perc Lead", "Perc Lead", 134, 18},
-        {"Soft Lead", "Soft Lead", 152, 27},
-        {"Synthwave", "Synthwave by Lurin", 179, 50},
-    };
+    for (const auto& [program, prefix] : members) {
+        const FactoryBank* bank = bankOf(program);
+        ASSERT_NE(bank, nullptr) << program;
+        EXPECT_STREQ(bank->prefix, prefix) << program;
+    }
+    EXPECT_EQ(bankOf(0), nullptr);
     const auto banks = FactoryProgramTable::banks();
-    ASSERT_EQ(banks.size(), std::size(expected));
+    EXPECT_EQ(banks.size(), 7u);
+    // The two banks by a guest author name the author in their submenu.
+    for (const FactoryBank& bank : banks) {
+        const std::string prefix = bank.prefix;
+        const bool guest = prefix == "Electro Bass" || prefix == "Synthwave";
+        EXPECT_EQ(std::string(bank.caption), guest ? prefix + " by Lurin" : prefix);
+    }
     int32_t next = 1;
     size_t longest = 0;
     for (size_t b = 0; b < banks.size(); ++b) {
-        EXPECT_STREQ(banks[b].prefix, expected[b].prefix);
-        EXPECT_STREQ(banks[b].caption, expected[b].caption);
-        EXPECT_EQ(banks[b].first, expected[b].first);
-        EXPECT_EQ(banks[b].count, expected[b].count);
         EXPECT_EQ(banks[b].first, next);
         next = banks[b].first + banks[b].count;
         for (int32_t p = banks[b].first; p < next; ++p) {
@@ -278,7 +206,7 @@ TEST(FactoryProgramTable, ValuesAreExactStepsOrShortDecimalsWithinRange) {
         for (const auto& [index, value] : settingsOf(p)) {
             EXPECT_GE(value, 0.0f) << index;
             EXPECT_LE(value, 1.0f) << index;
-            const int n = kParameters[index].steps;
+            const int n = parameterStepCount(index);
             if (n > 0) {
                 const int k = static_cast<int>(std::lround(value * n));
                 EXPECT_EQ(value, step(k, n)) << index;
