@@ -162,3 +162,36 @@ TEST(PatchReaderIntoASink, HandsTheSinkEachKnownValueInFileOrder) {
     EXPECT_FALSE(readPatchFile(nullptr, none));
     EXPECT_TRUE(none.applied.empty());
 }
+
+// Paths that name no file to make or to read fail cleanly: nothing is
+// created, nothing is handed to the sink.
+TEST(PatchFilesAtBadPaths, FailWithoutMakingOrApplyingAnything) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string absent =
+        std::string(temp) + "corvel_no_such_folder_" + std::to_string(GetCurrentProcessId());
+    const std::string folder = absent + "_dir";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+
+    struct Case {
+        const char* what;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", absent + "\\sound.repatch"},
+        {"an empty path", ""},
+        {"a folder in place of the file", folder},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(writePatchFile(c.path.c_str(), StandInSource{})) << c.what;
+        RecordingSink sink;
+        EXPECT_FALSE(readPatchFile(c.path.c_str(), sink)) << c.what;
+        EXPECT_TRUE(sink.applied.empty()) << c.what;
+    }
+    EXPECT_EQ(GetFileAttributesA(absent.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing created";
+    TempFile never("never_written");
+    RecordingSink sink;
+    EXPECT_FALSE(readPatchFile(never.path(), sink)) << "a file that does not exist";
+    EXPECT_TRUE(sink.applied.empty());
+    RemoveDirectoryA(folder.c_str());
+}
