@@ -1,5 +1,6 @@
 #include "engine/filter_stage.h"
 
+#include "engine/engine_rate.h"
 #include "engine/sample_rate_converter.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kKaiserBeta = 8.0;
-// The oversampled period 1 / 176,400 s, held in single precision.
-constexpr double kOversampledPeriod = static_cast<double>(1.0f / 176400.0f);
+// The oversampled period, held in single precision.
+constexpr double kOversampledPeriod = static_cast<double>(1.0f / (4 * kEngineRate));
 
 // Kaiser window at a position -1..+1 across the taps.
 float kaiserWindow(float position) {

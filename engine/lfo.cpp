@@ -1,13 +1,12 @@
 // The LFO step: free or tempo-synced rate, bus rate modulation, and the
 // triangle, square and sample-and-hold outputs.
+#include "engine/engine_rate.h"
 #include "engine/synth_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kEngineRate = 44100.0;
 
 // The synced divisions as operations on b, a quarter of the beat rate (so a
 // factor of 4 is one cycle per beat); the rates rise with the index.

@@ -1,14 +1,14 @@
 #include "engine/oscillator_bank.h"
 
+#include "engine/engine_rate.h"
 #include "engine/random_generator.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr float kEngineRate = 44100.0f;
-constexpr float kSyncThreshold = 8.0f / 44100.0f; // a master below 8 Hz does not sync
-constexpr float kFmCeiling = 20000.0f / 44100.0f; // how far FM may push the master up
+constexpr float kSyncThreshold = 8.0f / kEngineRate; // a master below 8 Hz does not sync
+constexpr float kFmCeiling = 20000.0f / kEngineRate; // how far FM may push the master up
 
 } // namespace
 

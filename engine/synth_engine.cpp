@@ -18,7 +18,7 @@ constexpr int32_t kAgeingPeriod = 1024;
 
 // Highest host rate the resampler is driven at: above it one engine sample
 // could push more frames than the output ring's safety margin below allows.
-constexpr int32_t kMaxHostRate = 32 * SynthEngine::kEngineRate;
+constexpr int32_t kMaxHostRate = 32 * kEngineRate;
 
 // Unread frames the output ring may hold after an engine sample. The margin
 // above it covers what one engine sample can push at up to kMaxHostRate, so a

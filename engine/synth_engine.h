@@ -11,6 +11,7 @@
 #include "engine/display_block.h"
 #include "engine/drift_walk.h"
 #include "engine/engine_frame.h"
+#include "engine/engine_rate.h"
 #include "engine/envelope.h"
 #include "engine/filter_stage.h"
 #include "engine/note_node.h"
@@ -24,7 +25,6 @@
 #include <memory>
 
 struct SynthEngine {
-    static constexpr int32_t kEngineRate = 44100;
     // Engine samples one render may index; the per-sample arrays hold this many.
     static constexpr int32_t kBlockSamples = 32768;
     static constexpr int32_t kNoteCount = 64;

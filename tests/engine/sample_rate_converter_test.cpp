@@ -1,4 +1,6 @@
 #include "engine/sample_rate_converter.h"
+
+#include "engine/engine_rate.h"
 #include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
+constexpr double kRateHz = kEngineRate; // as a double for the phase arithmetic
 constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<SampleRateConverter> makeConverter() {
@@ -46,7 +48,7 @@ double rms(const std::vector<float>& signal, size_t skip) {
 std::vector<float> sine(double frequency, int frames) {
     std::vector<float> signal(frames);
     for (int n = 0; n < frames; ++n)
-        signal[n] = float(0.5 * std::sin(2.0 * kPi * frequency * n / kEngineRate));
+        signal[n] = float(0.5 * std::sin(2.0 * kPi * frequency * n / kRateHz));
     return signal;
 }
 
@@ -111,7 +113,7 @@ TEST(SampleRateConverter, FrameRatiosTapsAndGain) {
         {48000.0, 48000.0 / 44100.0, 13}, {22050.0, 0.5, 11}, {96000.0, 96000.0 / 44100.0, 26}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hostRate);
-        const double ratio = c.hostRate / kEngineRate;
+        const double ratio = c.hostRate / kRateHz;
         {
             auto converter = makeConverter();
             std::vector<float> dc(44100, 1.0f);
@@ -181,7 +183,7 @@ TEST(SampleRateConverter, KeepsPitchAndFiltersBelowHostNyquist) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hostRate << " Hz, tone " << c.frequency);
         auto converter = makeConverter();
-        const auto out = resample(*converter, sine(c.frequency, 22050), c.hostRate / kEngineRate);
+        const auto out = resample(*converter, sine(c.frequency, 22050), c.hostRate / kRateHz);
         EXPECT_NEAR(rms(out, 200), c.expectedRms, 0.01);
         if (c.expectedRms > 0.0) {
             const double cents =

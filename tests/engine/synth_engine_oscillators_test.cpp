@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
-
 // Drives one accessor as the control step and the pitch step would: a new
 // engine sample clears the caches, and the frequency is set before the ask.
 struct AccessorDriver {
@@ -56,7 +54,7 @@ TEST(OscillatorAccessors, ClampFrequencies) {
         SCOPED_TRACE(testing::Message()
                      << "oscillator " << c.oscillator + 1 << " given " << c.given);
         AccessorDriver d;
-        const int samples = c.plays < 10.0 ? 4 * 44100 : 44100;
+        const int samples = c.plays < 10.0 ? 4 * kEngineRate : kEngineRate;
         const auto out = d.play(c.oscillator, c.given, samples);
         EXPECT_EQ((*d.h.engine).*d.frequency[c.oscillator], c.plays); // stored back clamped
         EXPECT_EQ(d.h.engine->oscillatorBank->oscFrequency[c.oscillator], float(c.plays));
