@@ -1,7 +1,6 @@
 #include "engine/filter_stage.h"
 
 #include "engine/engine_rate.h"
-#include "engine/sample_rate_converter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,21 +8,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kKaiserBeta = 8.0;
 // The oversampled period, held in single precision.
 constexpr double kOversampledPeriod = static_cast<double>(1.0f / (4 * kEngineRate));
-
-// Kaiser window at a position -1..+1 across the taps.
-float kaiserWindow(float position) {
-    const float inside = std::max(0.0f, 1.0f - position * position);
-    return besselI0(kKaiserBeta * std::sqrt(static_cast<double>(inside))) / besselI0(kKaiserBeta);
-}
-
-float sinc(float t) {
-    if (t == 0.0f) return 1.0f;
-    const double a = kPi * static_cast<double>(t);
-    return static_cast<float>(std::sin(a) / a);
-}
 
 } // namespace
 
@@ -35,22 +21,6 @@ const FilterCircuit kFilterCircuits[kFilterCircuitCount] = {
     {10.0, 1.5, 0.5 / 2.7, false}, // "Drive II"
     {20.0, 2.0, 0.5 / 3.6, false}, // "Drive III"
 };
-
-FilterFir buildFilterFir() {
-    FilterFir fir{};
-    const float phases[3] = {0.25f, 0.5f, 0.75f};
-    for (int k = 0; k < 16; ++k) {
-        const float w = kaiserWindow(static_cast<float>(2 * k - 15) / 15.0f);
-        for (int p = 0; p < 3; ++p)
-            fir.interpolatorTaps[p][k] = sinc(static_cast<float>(k - 8) + phases[p]) * w;
-    }
-    for (int k = 0; k < 64; ++k) {
-        const float w = kaiserWindow(static_cast<float>(2 * k - 63) / 63.0f);
-        // A quarter band: the cutoff of a 4x decimator.
-        fir.decimatorTaps[k] = sinc((static_cast<float>(k) - 31.5f) / 4.0f) * w;
-    }
-    return fir;
-}
 
 void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
     constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
@@ -90,8 +60,6 @@ void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
         in.readIndex = (n + 4) & kMask;
     }
 }
-
-FilterStage::FilterStage() : fir(std::make_unique<FilterFir>(buildFilterFir())) {}
 
 void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
     double sum = 0.0;

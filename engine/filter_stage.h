@@ -4,17 +4,9 @@
 #pragma once
 
 #include "engine/ring_buffer.h"
+#include "engine/windowed_sinc.h"
 
 #include <cstdint>
-#include <memory>
-
-// The resampling pair's tables.
-struct FilterFir {
-    double interpolatorTaps[3][16]; // phases 1/4, 1/2, 3/4
-    double decimatorTaps[64];
-};
-
-FilterFir buildFilterFir();
 
 // Consumes every unread sample of `in` and pushes four per input sample to
 // `out`: the input 8 samples back, then 7.75, 7.5 and 7.25 samples back.
@@ -61,9 +53,7 @@ struct FilterStage {
     RingBuffer<double> upsampledRing;
     RingBuffer<double> processedRing;
     RingBuffer<double> outputRing;
-    std::unique_ptr<FilterFir> fir;
-
-    FilterStage();
+    const FilterFir* fir = &sharedFilterFir();
 
     // Audio thread: one engine sample through the stage. Poles outside 1..4
     // and circuits outside 0..5 are clamped to the nearest valid value.

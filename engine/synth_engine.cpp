@@ -55,7 +55,6 @@ SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
     resamplerInput = std::make_unique<RingBuffer<EngineFrame>>();
     outputRing = std::make_unique<RingBuffer<EngineFrame>>();
     resampler = std::make_unique<SampleRateConverter>();
-    resampler->buildKernel();
     resampler->phaseUp = 0.0;
     resampler->phaseDown = 0.0;
 }

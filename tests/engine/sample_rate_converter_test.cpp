@@ -16,7 +16,6 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<SampleRateConverter> makeConverter() {
     auto converter = std::make_unique<SampleRateConverter>();
-    converter->buildKernel();
     return converter;
 }
 
@@ -54,16 +53,6 @@ std::vector<float> sine(double frequency, int frames) {
 
 } // namespace
 
-TEST(Bessel, TenTermSeriesAndFactorial) {
-    EXPECT_EQ(besselI0(0.0), 1.0f);
-    EXPECT_FLOAT_EQ(besselI0(8.0), 427.46823f); // not the exact 427.5641
-    EXPECT_FLOAT_EQ(besselI0(2.0), 2.2795853f); // converged at small arguments
-    EXPECT_EQ(factorial(0), 1u);
-    EXPECT_EQ(factorial(1), 1u);
-    EXPECT_EQ(factorial(9), 362880u);
-    EXPECT_EQ(factorial(13), 1932053504u); // 13! wraps in 32 bits
-}
-
 TEST(SampleRateConverter, KernelTellingEntries) {
     auto converter = makeConverter();
     const struct {
@@ -83,23 +72,6 @@ TEST(SampleRateConverter, KernelTellingEntries) {
     for (const auto& c : cases)
         EXPECT_NEAR(converter->kernel[c.index], c.value, c.tolerance)
             << "kernel[" << c.index << "]";
-}
-
-TEST(SampleRateConverter, DecimationTaps) {
-    Decimate4Kernel fir;
-    buildOversamplingFir(fir);
-    for (int lane = 0; lane < 4; ++lane) {
-        EXPECT_NEAR(fir[31].lane[lane], 0.973577559f, 2e-7f);
-        EXPECT_NEAR(fir[32].lane[lane], 0.973577559f, 2e-7f);
-        EXPECT_NEAR(fir[0].lane[lane], -3.6186e-5f, 1e-9f);
-        EXPECT_NEAR(fir[63].lane[lane], -3.6186e-5f, 1e-9f);
-    }
-    double sum = 0.0;
-    for (int k = 0; k < 64; ++k) {
-        EXPECT_EQ(fir[k].lane[0], fir[63 - k].lane[0]) << "symmetric at " << k;
-        sum += fir[k].lane[0];
-    }
-    EXPECT_NEAR(sum, 4.0, 0.01);
 }
 
 // An impulse reaches every output whose centre lies within 6 input frames of
