@@ -72,11 +72,9 @@ SynthEngine::~SynthEngine() {
 }
 
 // One call renders engine samples until the output ring holds the block's
-// frames. A call larger than the per-sample arrays or the output ring renders
-// in pieces: the arrays are indexed modulo their length (each slot is written
-// and read within one engine sample), and frames are copied out of the ring
-// early whenever it fills up, so nothing is ever overwritten. A call that fits
-// within both limits runs exactly as a single pass.
+// frames. A call larger than the output ring renders in pieces: frames are
+// copied out of the ring early whenever it fills up, so nothing is ever
+// overwritten. A call that fits within the ring runs exactly as a single pass.
 void SynthEngine::render(float* const* outputs, int32_t frames) {
     const int32_t wanted = std::max(frames, 0);
     // A rate the host never reported (0 or below) renders as at the engine rate.
@@ -107,13 +105,12 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
         const int32_t index = static_cast<int32_t>(std::min<int64_t>(i, INT32_MAX));
         controlStep(index);
 
-        const int32_t slot = index & (kBlockSamples - 1);
-        const double v = volumeEnvelopeSamples[slot];
+        const double v = sample.volumeEnvelope;
         if (v > kSilenceThreshold) {
-            const double input = mixerSamples[slot];
-            const double envelope = filterEnvelopeSamples[slot];
-            const double pan = panSamples[slot];
-            const double gain = gainSamples[slot];
+            const double input = sample.mixer;
+            const double envelope = sample.filterEnvelope;
+            const double pan = sample.pan;
+            const double gain = sample.gain;
             const double left = filter(input, envelope, 0) * (((1.0 - pan) * v) * gain);
             const double right = filter(input, envelope, 1) * (((pan + 1.0) * gain) * v);
             frame.lane[0] = static_cast<float>(left);

@@ -25,8 +25,6 @@
 #include <memory>
 
 struct SynthEngine {
-    // Engine samples one render may index; the per-sample arrays hold this many.
-    static constexpr int32_t kBlockSamples = 32768;
     static constexpr int32_t kNoteCount = 64;
     // At or below this volume envelope value (the single-precision 2e-8) the
     // voice is silent and stands still.
@@ -79,7 +77,19 @@ struct SynthEngine {
     // One output channel's filter chain for one engine sample.
     double filter(double input, double envelope, int32_t channel);
 
+    // What the control step hands the output stage for the current engine
+    // sample. While the voice is silent only the envelopes are current.
+    struct VoiceSample {
+        double filterEnvelope = 0.0;
+        double volumeEnvelope = 0.0;
+        double mixer = 0.0; // the scaled mixer output
+        double pan = 0.0;   // -1 left .. +1 right
+        double gain = 0.0;  // master volume with its buses, cubed and scaled
+    };
+    const VoiceSample& currentSample() const { return sample; }
+
     // --- State ---
+    VoiceSample sample;
     int32_t lastGateMode = 0; // gate as seen by the previous control step
     std::unique_ptr<RingBuffer<EngineFrame>> resamplerInput; // engine-rate frames for the resampler
     std::unique_ptr<RingBuffer<EngineFrame>> outputRing;     // host-rate frames for the host
@@ -110,7 +120,6 @@ struct SynthEngine {
     double classicNoiseLowPass[2] = {0.0, 0.0};  // lastInput, lastOutput
     double classicNoiseHighPass[2] = {0.0, 0.0}; // lastInput, lastOutput
     double pinkNoiseState[6] = {};               // x1, x2, x3, y1, y2, y3 (newest first)
-    double mixerSamples[kBlockSamples] = {};
     double mwPitchSmoother = 0.0;
     double mwNoiseSmoother = 0.0;
     bool mwBusReady = false; // per sample
@@ -128,10 +137,8 @@ struct SynthEngine {
     double sampleHoldSmoother = 0.0;
     double volumeEnvelopeValue = 0.0;
     bool volumeEnvelopeReady = false; // per sample
-    double volumeEnvelopeSamples[kBlockSamples] = {};
     double filterEnvelopeValue = 0.0;
-    bool filterEnvelopeReady = false; // per sample
-    double filterEnvelopeSamples[kBlockSamples] = {};
+    bool filterEnvelopeReady = false;         // per sample
     std::unique_ptr<FilterStage> lowPass[2];  // per output channel
     std::unique_ptr<FilterStage> highPass[2]; // per output channel
     double cachedCutoffHz = 0.0;
@@ -144,8 +151,6 @@ struct SynthEngine {
     double spacingSmoother = 0.0;
     double panSmoother = 0.0;
     double panPosition = 0.0;
-    double panSamples[kBlockSamples] = {};
-    double gainSamples[kBlockSamples] = {};
     double gainSmoother = 0.0;
     NoteNode* noteListHead = nullptr; // the sounding note
     NoteNode notes[kNoteCount];       // a fixed ring in index order

@@ -70,20 +70,17 @@ void SynthEngine::controlStep(int32_t index) {
     filterEnvelopeReady = false;
     volumeEnvelopeReady = false;
 
-    // Each slot is written and read within this engine sample, so a call longer
-    // than the arrays reuses them.
-    const int32_t slot = index & (kBlockSamples - 1);
-    filterEnvelopeSamples[slot] = filterEnvelope();
-    volumeEnvelopeSamples[slot] = volumeEnvelope();
+    sample.filterEnvelope = filterEnvelope();
+    sample.volumeEnvelope = volumeEnvelope();
     lastGateMode = params->gate;
 
     // A silent voice stands still: nothing below advances.
-    if (volumeEnvelopeSamples[slot] <= kSilenceThreshold) return;
+    if (sample.volumeEnvelope <= kSilenceThreshold) return;
 
     updateLfo();
     updatePitch();
 
-    mixerSamples[slot] = mix() * kMixerScale;
+    sample.mixer = mix() * kMixerScale;
 
     double panTarget = 0.0;
     bool panModulated = false;
@@ -101,7 +98,7 @@ void SynthEngine::controlStep(int32_t index) {
         panPosition = panSmoother;
     }
     panPosition = std::clamp(panPosition, -1.0, 1.0);
-    panSamples[slot] = panPosition;
+    sample.pan = panPosition;
 
     double g = params->master_volume_smoothed;
     bool gainModulated = false;
@@ -117,7 +114,7 @@ void SynthEngine::controlStep(int32_t index) {
         gainSmoother = g * kSmootherTake + gainSmoother * kSmootherKeep;
         g = gainSmoother;
     }
-    gainSamples[slot] = g * g * g * kGainScale;
+    sample.gain = g * g * g * kGainScale;
 }
 
 double SynthEngine::mix() {

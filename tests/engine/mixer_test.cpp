@@ -109,34 +109,34 @@ TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSamp
     h.params.noise_on = 1;
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 1.0f);
     h.noteOn(60);
-    h.render(64);
+    h.renderTraced(64);
     const SynthEngine& e = *h.engine;
     int32_t first = 0;
-    while (e.volumeEnvelopeSamples[first] <= SynthEngine::kSilenceThreshold)
+    while (h.trace[first].volumeEnvelope <= SynthEngine::kSilenceThreshold)
         ++first;
-    EXPECT_EQ(e.gainSamples[first], 2.25);
-    EXPECT_EQ(e.gainSamples[63], 2.25);
+    EXPECT_EQ(h.trace[first].gain, 2.25);
+    EXPECT_EQ(h.trace[63].gain, 2.25);
     EXPECT_EQ(e.gainSmoother, 0.0); // untouched without a bus on the volume
-    EXPECT_EQ(e.panSamples[first], 0.0);
+    EXPECT_EQ(h.trace[first].pan, 0.0);
 
     // The gain follows the cube of the volume.
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.5f);
-    h.render(8);
-    EXPECT_EQ(e.gainSamples[7], 0.125 * 2.25);
+    h.renderTraced(8);
+    EXPECT_EQ(h.trace[7].gain, 0.125 * 2.25);
 }
 
 TEST(ControlStep, MixerOutputIsScaledAndPanCentred) {
     EngineHarness h;
-    SynthEngine& e = *h.engine;
     h.params.osc1_on = 0;
     h.params.filter_circuit = 2; // "Bypass"
     h.params.noise_on = 1;
     h.params.noise_circuit = 1;
     h.noteOn(60);
-    h.render(64);
+    h.renderTraced(64);
     // Unfiltered, the frame is the mixer's output under the envelope and gain.
     const int32_t i = 50;
-    const double expected = e.mixerSamples[i] * e.volumeEnvelopeSamples[i] * e.gainSamples[i];
+    const SynthEngine::VoiceSample& v = h.trace[i];
+    const double expected = v.mixer * v.volumeEnvelope * v.gain;
     EXPECT_EQ(h.left[i], static_cast<float>(expected));
     EXPECT_EQ(h.right[i], static_cast<float>(expected));
     EXPECT_NE(expected, 0.0);
@@ -178,7 +178,7 @@ struct BusHarness : EngineHarness {
     }
     int32_t firstAudible() const {
         int32_t i = 0;
-        while (engine->volumeEnvelopeSamples[i] <= SynthEngine::kSilenceThreshold)
+        while (trace[i].volumeEnvelope <= SynthEngine::kSilenceThreshold)
             ++i;
         return i;
     }
@@ -188,20 +188,20 @@ TEST(ControlStep, BusOnMasterVolumeGlidesThroughItsSmootherFromZero) {
     BusHarness h;
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.25f);
     h.routeOn(8, 0.4f); // "Master Vol"
-    h.render(1000);
+    h.renderTraced(1000);
     const SynthEngine& e = *h.engine;
     const double target = std::min(1.0, double(0.25f) + kConstantBus * 0.4f);
     const int32_t first = h.firstAudible();
     double smoother = 0.0;
     for (int32_t i = first; i < 1000; ++i) {
         smoother = target * (1.0 - 0.99) + smoother * 0.99;
-        ASSERT_NEAR(e.gainSamples[i], smoother * smoother * smoother * 2.25, 1e-12) << i;
+        ASSERT_NEAR(h.trace[i].gain, smoother * smoother * smoother * 2.25, 1e-12) << i;
     }
-    EXPECT_NEAR(e.gainSamples[999], target * target * target * 2.25, 1e-3);
+    EXPECT_NEAR(h.trace[999].gain, target * target * target * 2.25, 1e-3);
 
     // The sum is clamped to 1 before smoothing.
     h.routeOn(8, 1.0f);
-    h.render(3000);
+    h.renderTraced(3000);
     EXPECT_NEAR(e.gainSmoother, 1.0, 1e-9);
     EXPECT_LE(e.gainSmoother, 1.0);
 }
@@ -210,28 +210,28 @@ TEST(ControlStep, PanFollowsItsBusesAndGlidesBackToTheCentre) {
     BusHarness h;
     h.params.filter_circuit = 2; // unfiltered, to compare the channels
     h.routeOn(3, 0.5f);          // "Pan"
-    h.render(2000);
+    h.renderTraced(2000);
     const SynthEngine& e = *h.engine;
     const double target = kConstantBus * 0.5f;
-    EXPECT_NEAR(e.panSamples[h.firstAudible()], target * 0.01, 1e-12);
-    EXPECT_NEAR(e.panSamples[1999], target, 1e-6);
+    EXPECT_NEAR(h.trace[h.firstAudible()].pan, target * 0.01, 1e-12);
+    EXPECT_NEAR(h.trace[1999].pan, target, 1e-6);
     // Right gets 1 + pan, left 1 - pan.
     EXPECT_NEAR(h.right[1999] / h.left[1999], (1 + target) / (1 - target), 1e-4);
 
     // Both buses: the sum is clamped only after smoothing.
     h.routeMw(3, 1.0f);
-    h.render(3000);
-    EXPECT_EQ(e.panSamples[2999], 1.0);
+    h.renderTraced(3000);
+    EXPECT_EQ(h.trace[2999].pan, 1.0);
     EXPECT_NEAR(e.panSmoother, target + kConstantBus, 1e-6);
     EXPECT_EQ(h.left.back(), 0.0f);
 
     // Routed elsewhere, the pan glides back towards 0.
     h.params.mw_pgm_dest = 0;
     h.params.on_pgm_dest = 0;
-    h.render(1000);
-    EXPECT_GT(e.panSamples[999], 0.0);
-    EXPECT_LT(e.panSamples[999], 1.5 * std::pow(0.99, 900));
-    EXPECT_LT(e.panSamples[999], e.panSamples[500]);
+    h.renderTraced(1000);
+    EXPECT_GT(h.trace[999].pan, 0.0);
+    EXPECT_LT(h.trace[999].pan, 1.5 * std::pow(0.99, 900));
+    EXPECT_LT(h.trace[999].pan, h.trace[500].pan);
 }
 
 } // namespace

@@ -251,9 +251,11 @@ TEST(NoteList, AnEventWaitsForItsIndexAcrossBlocks) {
     h.render(64);
     EXPECT_TRUE(h.engine->noteListHead->held);
     EXPECT_EQ(h.display.gateLed, 10);
-    // Applied at index 40 of the second block: the attack starts there.
-    EXPECT_EQ(h.engine->volumeEnvelopeSamples[40], 0.0);
-    EXPECT_GT(h.engine->volumeEnvelopeSamples[44], 0.0);
+    // Applied at index 40 of the second block: the attack starts there, and
+    // the frames before it are silent.
+    for (int32_t i = 0; i <= 32 + 40; ++i)
+        ASSERT_EQ(h.left[i], 0.0f) << i;
+    EXPECT_NE(h.left[32 + 44], 0.0f);
 }
 
 } // namespace
