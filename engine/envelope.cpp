@@ -179,3 +179,14 @@ float Envelope::tick(bool gate) {
     }
     return value;
 }
+
+void Envelope::takeStateFrom(const Envelope& other) {
+    stage = other.stage;
+    value = other.value;
+    elapsedTime = other.elapsedTime;
+    segmentIndex = other.segmentIndex;
+    segmentPosition = other.segmentPosition;
+    startLevel = other.startLevel;
+    releaseStartLevel = other.releaseStartLevel;
+    rateCountdown = 0;
+}

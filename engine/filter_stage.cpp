@@ -13,7 +13,7 @@ constexpr double kOversampledPeriod = static_cast<double>(1.0f / (4 * kEngineRat
 
 } // namespace
 
-const FilterCircuit kFilterCircuits[kFilterCircuitCount] = {
+const CircuitDrive kCircuitDrives[kCircuitCount] = {
     {1.0, 1.0, 1.0, false},        // "Standard"
     {1.0, 1.0, 1.0, true},         // "HQ"
     {1.0, 1.0, 1.0, false},        // "Bypass" (never run through a stage)
@@ -200,7 +200,7 @@ void FilterStage::hqStep(double xs, double y[4]) {
 double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
                             double resonance, double compensation, double input) {
     poles = std::clamp(poles, 1, 4);
-    const FilterCircuit& drive = kFilterCircuits[std::clamp(circuit, 0, kFilterCircuitCount - 1)];
+    const CircuitDrive& drive = kCircuitDrives[std::clamp(circuit, 0, kCircuitCount - 1)];
 
     const double r = resonance * 1.1;
     if (r != lastResonance || cutoffHz != lastCutoff) {

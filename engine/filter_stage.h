@@ -17,7 +17,7 @@ void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
 void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
 
 // How each "Filter Circuit" item drives and solves the ladder.
-struct FilterCircuit {
+struct CircuitDrive {
     double inputFactor;    // after the common gain of 1.15
     double feedbackFactor; // scales the resonance feedback, not its normaliser
     double outputFactor;
@@ -26,9 +26,9 @@ struct FilterCircuit {
 
 // Indexed by circuit; item 2 ("Bypass") never reaches a stage and solves as
 // "Standard" if it ever does.
-inline constexpr int32_t kFilterCircuitCount = 6;
+inline constexpr int32_t kCircuitCount = 6;
 inline constexpr int32_t kBypassCircuit = 2;
-extern const FilterCircuit kFilterCircuits[kFilterCircuitCount];
+extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {
     double hqCoefficient = 0.0;    // 2 tan(pi fc T)
@@ -59,6 +59,13 @@ struct FilterStage {
     // and circuits outside 0..5 are clamped to the nearest valid value.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
+
+    // The next process call computes every coefficient afresh; the signal
+    // state stays.
+    void forgetCoefficients() {
+        lastResonance = -1.0;
+        lastCutoff = 0.0;
+    }
 
 private:
     // One oversampled step; y receives the section outputs y1..y4.

@@ -79,8 +79,8 @@ double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
     case 3:
         return p.mod_wheel_smoothed; // "MW"
     case 4:
-        return engine.noteListHead->note / 127.0; // "Note"
-    case 5:                                       // "LFO Rate"
+        return engine.notes().head().note / 127.0; // "Note"
+    case 5:                                        // "LFO Rate"
         return p.lfo_sync == 3 ? p.lfo_rate_synced / 19.0 : p.lfo_rate_smoothed;
     case 6:
         return p.glide_rate; // "Glide"
@@ -179,7 +179,7 @@ double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
         c = 3.7 * engine.filterEnvelope() + 0.2;
         break; // "Filter Envelope"
     case 1:
-        c = engine.noteListHead->velocity / 127.0;
+        c = engine.notes().head().velocity / 127.0;
         break; // "Velocity"
     case 2:
         c = engine.params->channel_pressure;

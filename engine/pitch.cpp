@@ -34,7 +34,7 @@ void SynthEngine::updatePitch() {
     double limit = 10.0;
     if (p.glide_on && p.glide_rate_scaled > 0.0f)
         limit = 0.1 * std::exp(-0.65 * p.glide_rate_scaled);
-    const double target = noteListHead->note;
+    const double target = noteList.head().note;
     const double d = std::min(std::fabs(target - glidePitch), limit);
     if (target > glidePitch)
         glidePitch += d;

@@ -41,12 +41,6 @@ SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
     oscillatorBank = std::make_unique<OscillatorBank>(wavetableCache.get(), params, display);
     bankFrame = EngineFrame{};
 
-    for (int32_t k = 0; k < kNoteCount; ++k) {
-        notes[k].next = &notes[(k + 1) % kNoteCount];
-        notes[k].prev = &notes[(k + kNoteCount - 1) % kNoteCount];
-    }
-    noteListHead = &notes[0];
-
     for (int32_t channel = 0; channel < 2; ++channel) {
         lowPass[channel] = std::make_unique<FilterStage>();
         highPass[channel] = std::make_unique<FilterStage>();
@@ -69,6 +63,28 @@ SynthEngine::~SynthEngine() {
     resamplerInput.reset();
     outputRing.reset();
     resampler.reset();
+}
+
+void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
+    noteList.copyFrom(outgoing.noteList);
+
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        lowPass[channel]->forgetCoefficients();
+        highPass[channel]->forgetCoefficients();
+    }
+    cachedCutoffHz = -1.0;
+    cachedNoteHz = -1.0;
+    cachedNote = -1.0;
+    cachedSpacing = -1.0;
+
+    glidePitch = outgoing.glidePitch;
+    osc1Drift.value = outgoing.osc1Drift.value;
+    osc2Drift.value = outgoing.osc2Drift.value;
+    osc3Drift.value = outgoing.osc3Drift.value;
+    lfoPhase = outgoing.lfoPhase;
+
+    filterEnvelopeGenerator.takeStateFrom(outgoing.filterEnvelopeGenerator);
+    volumeEnvelopeGenerator.takeStateFrom(outgoing.volumeEnvelopeGenerator);
 }
 
 // One call renders engine samples until the output ring holds the block's
@@ -143,5 +159,5 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
 
     copyOut(wanted - copied);
 
-    display->gateLed = noteListHead->held || params->gate == 1 ? 10 : 0;
+    display->gateLed = noteList.head().held || params->gate == 1 ? 10 : 0;
 }

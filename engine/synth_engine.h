@@ -14,7 +14,7 @@
 #include "engine/engine_rate.h"
 #include "engine/envelope.h"
 #include "engine/filter_stage.h"
-#include "engine/note_node.h"
+#include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
 #include "engine/ring_buffer.h"
 #include "engine/sample_rate_converter.h"
@@ -25,7 +25,6 @@
 #include <memory>
 
 struct SynthEngine {
-    static constexpr int32_t kNoteCount = 64;
     // At or below this volume envelope value (the single-precision 2e-8) the
     // voice is silent and stands still.
     static constexpr double kSilenceThreshold = static_cast<double>(2e-8f);
@@ -39,14 +38,23 @@ struct SynthEngine {
     // (left) and outputs[1] (right) and updates display.
     void render(float* const* outputs, int32_t frames);
 
-    // --- Note list (audio thread, under the render lock) ---
-    // Queues a note event (velocity 0 for a note-off) in the first free node
-    // after the head, or in the head itself when none is free; returns the node.
-    NoteNode* queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
-    // No key held and no event pending; the head stays where it is.
+    // Audio thread, under the render lock, at an engine exchange: takes over
+    // the running voice of outgoing (the note list node by node and its head
+    // by index, glide pitch, the slow drift walkers' positions, the LFO phase
+    // and both envelopes) and resets the filter stages' coefficients and the
+    // filter value caches so that they are computed afresh. Nothing else
+    // changes.
+    void takeVoiceFrom(const SynthEngine& outgoing);
+
+    // --- Note input (audio thread, under the render lock) ---
+    // Queues a note event (velocity 0 for a note-off); see NoteList::queue.
+    void queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
+    // No key held and no event pending; the sounding note keeps its pitch.
     void allNotesOff();
-    // Applies every pending event whose deltaFrames equals index.
+    // Applies every pending event whose deltaFrames equals index: the key
+    // priority of kb_mode, the LFO's key reset and the envelopes' triggers.
     void processNotesAt(int32_t index);
+    const NoteList& notes() const { return noteList; }
 
     // --- One engine sample ---
     // Everything of engine sample index that comes before the filter.
@@ -152,9 +160,8 @@ struct SynthEngine {
     double panSmoother = 0.0;
     double panPosition = 0.0;
     double gainSmoother = 0.0;
-    NoteNode* noteListHead = nullptr; // the sounding note
-    NoteNode notes[kNoteCount];       // a fixed ring in index order
-    double glidePitch = 60.0;         // note number
-    ParameterBlock* params;           // not owned
-    DisplayBlock* display;            // not owned
+    NoteList noteList;
+    double glidePitch = 60.0; // note number
+    ParameterBlock* params;   // not owned
+    DisplayBlock* display;    // not owned
 };

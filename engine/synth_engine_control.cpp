@@ -218,10 +218,10 @@ double envelopeForSample(Envelope& generator, double& cachedValue, bool& ready,
 
 double SynthEngine::filterEnvelope() {
     return envelopeForSample(filterEnvelopeGenerator, filterEnvelopeValue, filterEnvelopeReady,
-                             *params, lastGateMode, *noteListHead, sampleCounter);
+                             *params, lastGateMode, noteList.head(), sampleCounter);
 }
 
 double SynthEngine::volumeEnvelope() {
     return envelopeForSample(volumeEnvelopeGenerator, volumeEnvelopeValue, volumeEnvelopeReady,
-                             *params, lastGateMode, *noteListHead, sampleCounter);
+                             *params, lastGateMode, noteList.head(), sampleCounter);
 }

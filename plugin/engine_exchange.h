@@ -24,13 +24,6 @@ bool structureChanged(const ParameterBlock& block,
                       const int32_t (&structuralCache)[kStructuralCount]);
 void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStructuralCount]);
 
-// The voice state an incoming engine takes over from the outgoing one: the
-// note list node by node and its head by index, glide pitch, the slow drift
-// walkers' positions, the LFO phase and both envelopes (which re-read their
-// rates at the next tick). Its filter stages and filter value caches are reset
-// so that every coefficient is computed afresh. Nothing else changes.
-void carryVoiceState(const SynthEngine& outgoing, SynthEngine& incoming);
-
 // The plug-in members an exchange works on.
 struct EngineSet {
     ParameterBlock*& params;
@@ -46,6 +39,7 @@ struct EngineSet {
 };
 
 // Audio thread, under the render lock: the current and spare blocks, displays
-// and engines change places, the incoming engine takes over the voice, the
+// and engines change places, the incoming engine takes over the voice
+// (SynthEngine::takeVoiceFrom), the
 // crossfade restarts at 0 and the cache takes the new current block's values.
 void exchangeEngines(EngineSet& set);

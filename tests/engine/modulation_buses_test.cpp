@@ -172,8 +172,7 @@ TEST(ModulationBuses, ShapingItems) {
             p.osc3_freq_normal_smoothed = 0.1f;
             p.osc3_freq_sensitive_smoothed = 0.7f;
             p.master_volume_smoothed = 0.75f;
-            f.engine->noteListHead->note = 64;
-            f.engine->noteListHead->velocity = 100;
+            f.pressKey(64); // at velocity 100
             f.engine->lfoTriangle = 1.0;
             // The other bus, where an item asks for it, is held at 0.2.
             f.engine->mwBusReady = !mw;

@@ -127,7 +127,7 @@ TEST(Pitch, Note69AtOctaveSetting3IsTheReferenceFrequency) {
 // Engine samples for the glide to land on the new note.
 int samplesToGlide(VoiceFixture& f, int from, int to) {
     f.playNote(from);
-    f.engine->noteListHead->note = to;
+    f.pressKey(to);
     int samples = 0;
     while (f.engine->glidePitch != to && samples < 1000000) {
         f.engine->updatePitch();
@@ -146,12 +146,12 @@ TEST(Pitch, WithoutGlideAnOctaveTakesTwoSamples) {
         f.params->glide_on = c.glideOn;
         f.params->glide_rate_scaled = c.rate;
         f.playNote(60);
-        f.engine->noteListHead->note = 72;
+        f.pressKey(72);
         f.engine->updatePitch();
         EXPECT_EQ(f.engine->glidePitch, 70.0);
         f.engine->updatePitch();
         EXPECT_EQ(f.engine->glidePitch, 72.0);
-        f.engine->noteListHead->note = 60;
+        f.pressKey(60);
         EXPECT_EQ(samplesToGlide(f, 72, 60), 2);
     }
 }
@@ -165,14 +165,14 @@ TEST(Pitch, GlideAtRate10TakesAbout79800SamplesPerOctave) {
     EXPECT_EQ(samplesToGlide(f, 72, 60), up);
     // Linear: halfway in time is halfway in pitch.
     f.playNote(60);
-    f.engine->noteListHead->note = 72;
+    f.pressKey(72);
     for (int n = 0; n < up / 2; ++n)
         f.engine->updatePitch();
     EXPECT_NEAR(f.engine->glidePitch, 66.0, 0.01);
     // The first note after construction glides from note 60.
     VoiceFixture fresh;
     fresh.params->glide_rate_scaled = 5.0f;
-    fresh.engine->noteListHead->note = 64;
+    fresh.pressKey(64);
     fresh.engine->updatePitch();
     EXPECT_GT(fresh.engine->glidePitch, 60.0);
     EXPECT_LT(fresh.engine->glidePitch, 60.1);

@@ -17,7 +17,7 @@ TEST(SynthEngine, ZeroFrameCallRendersOneEngineSampleAndSetsTheGate) {
     EXPECT_EQ(h.engine->outputRing->available(), 1);
     EXPECT_EQ(left, 7.0f); // nothing copied
     EXPECT_EQ(right, 7.0f);
-    EXPECT_TRUE(h.engine->noteListHead->held);
+    EXPECT_TRUE(h.engine->notes().head().held);
     EXPECT_EQ(h.display.gateLed, 10);
 }
 
@@ -96,9 +96,12 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     EngineHarness h;
     h.params.noise_on = 1;
     h.params.lfo_sync = 2;
+    // Note 72 sounds, released at once: a pitch step would glide towards it.
+    h.noteOn(72);
+    h.noteOff(72);
+    h.engine->processNotesAt(0);
     h.engine->lfoPhase = 0.3;
     h.engine->panPosition = 0.0;
-    h.engine->noteListHead->note = 72; // a pitch step would glide towards it
     const double glide = h.engine->glidePitch;
     const EngineFrame phase = h.engine->oscillatorBank->phase;
     h.render(3000);
@@ -161,7 +164,7 @@ TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
     h.noteOn(60, 400);
     h.render(512);
     ASSERT_LT(samplesRendered(*h.engine, before), 400);
-    EXPECT_TRUE(h.engine->noteListHead->held); // applied after the block
+    EXPECT_TRUE(h.engine->notes().head().held); // applied after the block
     EXPECT_EQ(h.display.gateLed, 10);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     h.render(512);

@@ -38,8 +38,16 @@ struct VoiceFixture {
         engine->filterEnvelopeValue = value;
     }
 
+    // The sounding note becomes note: its key goes down and, in the default
+    // "Last" mode, takes over.
+    void pressKey(int note) {
+        engine->queueNote(0, note, 100);
+        engine->processNotesAt(0);
+    }
+
+    // The same with the glide already there.
     void playNote(int note) {
-        engine->noteListHead->note = note;
+        pressKey(note);
         engine->glidePitch = note;
     }
 };

@@ -68,7 +68,7 @@ struct Midi : ::testing::Test {
         handleMidiMessage(members, status, data1, data2, deltaFrames);
     }
     bool anyPendingOrHeld() const {
-        for (const NoteNode& node : engine->notes)
+        for (const NoteNode& node : engine->notes())
             if (node.pending || node.held) return true;
         return false;
     }
@@ -98,7 +98,7 @@ TEST_F(Midi, NoteEventsQueueOnEveryChannelAlike) {
         for (uint8_t channel = 0; channel < 16; ++channel) {
             engine->allNotesOff();
             send(c.status | channel, c.data1, c.data2, 123);
-            const NoteNode& node = *engine->noteListHead->next;
+            const NoteNode& node = *engine->notes().head().next;
             EXPECT_TRUE(node.pending) << int(c.status) << " channel " << int(channel);
             EXPECT_FALSE(node.held);
             EXPECT_EQ(node.note, c.note);
@@ -122,25 +122,25 @@ TEST_F(Midi, NoteZeroAndControllers123And126AreAllNotesOff) {
         send(0x90, 67, 100, 10);
         send(0x80, 60, 0, 20);
         ASSERT_TRUE(anyPendingOrHeld());
-        NoteNode* const head = engine->noteListHead;
+        const NoteNode* const head = &engine->notes().head();
         send(c.status, c.data1, c.data2, 5);
         EXPECT_FALSE(anyPendingOrHeld()) << int(c.status) << " " << int(c.data1);
-        EXPECT_EQ(engine->noteListHead, head) << "the last note releases at its pitch";
-        for (const NoteNode& node : engine->notes)
+        EXPECT_EQ(&engine->notes().head(), head) << "the last note releases at its pitch";
+        for (const NoteNode& node : engine->notes())
             EXPECT_EQ(node.deltaFrames, 0);
         // Events after it are queued normally.
         send(0x90, 70, 1, 3);
-        EXPECT_TRUE(engine->noteListHead->next->pending);
+        EXPECT_TRUE(engine->notes().head().next->pending);
         engine->allNotesOff();
     }
     EXPECT_EQ(store.reads, 0) << "123 and 126 never reach the learned table";
 }
 
 TEST_F(Midi, AFullListOverwritesTheHead) {
-    NoteNode* const head = engine->noteListHead;
-    for (int32_t k = 0; k < SynthEngine::kNoteCount - 1; ++k)
+    const NoteNode* const head = &engine->notes().head();
+    for (int32_t k = 0; k < NoteList::kNoteCount - 1; ++k)
         send(0x90, 30 + k, 100, k);
-    for (NoteNode* node = head->next; node != head; node = node->next)
+    for (const NoteNode* node = head->next; node != head; node = node->next)
         ASSERT_TRUE(node->pending);
     send(0x9A, 99, 77, 500);
     EXPECT_TRUE(head->pending);
@@ -190,14 +190,14 @@ TEST_F(Midi, ModWheelIsAlsoLookedUpInTheTable) {
 TEST_F(Midi, OtherKindsChangeNothing) {
     send(0x90, 60, 100);
     const ParameterBlock before = params;
-    std::vector<NoteNode> notesBefore(std::begin(engine->notes), std::end(engine->notes));
+    std::vector<NoteNode> notesBefore(engine->notes().begin(), engine->notes().end());
     learnArmedParam = 7;
     for (uint8_t status : {0xA0, 0xA9, 0xC0, 0xCF, 0xF0, 0xF7, 0xF8, 0xFF, 0x7F, 0x00})
         send(status, 74, 127);
     EXPECT_EQ(std::memcmp(&before, &params, sizeof params), 0);
-    for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
-        EXPECT_EQ(engine->notes[k].pending, notesBefore[k].pending);
-        EXPECT_EQ(engine->notes[k].note, notesBefore[k].note);
+    for (int32_t k = 0; k < NoteList::kNoteCount; ++k) {
+        EXPECT_EQ(engine->notes().node(k).pending, notesBefore[k].pending);
+        EXPECT_EQ(engine->notes().node(k).note, notesBefore[k].note);
     }
     EXPECT_EQ(learnArmedParam, 7);
     EXPECT_EQ(store.reads, 0);

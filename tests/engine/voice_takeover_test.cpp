@@ -1,0 +1,134 @@
+// The engine exchange: an incoming engine takes over the running voice of the
+// outgoing one.
+#include "engine/synth_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Two engines with unlike voice state, as after different histories. Engines
+// are too large for a thread's stack.
+struct ExchangePair {
+    ParameterBlock outgoingBlock, incomingBlock;
+    DisplayBlock outgoingDisplay, incomingDisplay;
+    std::unique_ptr<SynthEngine> outgoingEngine =
+        std::make_unique<SynthEngine>(&outgoingBlock, &outgoingDisplay);
+    std::unique_ptr<SynthEngine> incomingEngine =
+        std::make_unique<SynthEngine>(&incomingBlock, &incomingDisplay);
+    SynthEngine& outgoing = *outgoingEngine;
+    SynthEngine& incoming = *incomingEngine;
+
+    ExchangePair() {
+        // 37 keys down (the last sounds, in node 37), every third let go
+        // again, and events still pending behind them.
+        for (int32_t k = 1; k <= 37; ++k)
+            outgoing.queueNote(0, 20 + k, k);
+        outgoing.processNotesAt(0);
+        for (int32_t k = 1; k < 37; k += 3)
+            outgoing.queueNote(1, 20 + k, 0);
+        outgoing.processNotesAt(1);
+        for (int32_t k = 0; k < 12; ++k)
+            outgoing.queueNote(3 * k, 90 + k, k % 5 == 0 ? 0 : k);
+        incoming.queueNote(4, 50, 60);
+        incoming.processNotesAt(4);
+        outgoing.glidePitch = 71.25;
+        outgoing.osc1Drift.value = -3.0;
+        outgoing.osc2Drift.value = 4.0;
+        outgoing.osc3Drift.value = 7.0;
+        outgoing.lfoPhase = 0.625;
+        Envelope* envelopes[] = {&outgoing.filterEnvelopeGenerator,
+                                 &outgoing.volumeEnvelopeGenerator};
+        for (int32_t e = 0; e < 2; ++e) {
+            Envelope& env = *envelopes[e];
+            env.stage = 2 + e;
+            env.value = 0.3f + e;
+            env.elapsedTime = 1.5f + e;
+            env.segmentIndex = 3;
+            env.segmentPosition = 0.25f + e;
+            env.startLevel = 40.0f + e;
+            env.releaseStartLevel = 80.0f + e;
+            env.rateCountdown = 9;
+            env.segmentLength[0] = 5.0f;
+        }
+
+        incoming.filterEnvelopeGenerator.rateCountdown = 17;
+        incoming.volumeEnvelopeGenerator.rateCountdown = 17;
+        incoming.lfoTriangle = 0.75;
+        incoming.noiseSeed = 1234;
+        incoming.osc1FastDrift.value = 2.0;
+        incoming.osc1Drift.smoothed = 1.5;
+        for (int32_t channel = 0; channel < 2; ++channel) {
+            incoming.lowPass[channel]->lastResonance = 0.5;
+            incoming.lowPass[channel]->lastCutoff = 1000.0;
+            incoming.lowPass[channel]->state[0] = 0.125;
+            incoming.highPass[channel]->lastResonance = 0.5;
+            incoming.highPass[channel]->lastCutoff = 1000.0;
+        }
+        incoming.cachedCutoffHz = incoming.cachedNoteHz = incoming.cachedNote = 300.0;
+        incoming.cachedSpacing = 0.5;
+        incoming.cachedSpacingFactor = 1.25;
+    }
+};
+
+TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
+    auto pair = std::make_unique<ExchangePair>();
+    pair->incoming.takeVoiceFrom(pair->outgoing);
+    SynthEngine& in = pair->incoming;
+    const SynthEngine& out = pair->outgoing;
+
+    ASSERT_EQ(out.notes().headIndex(), 37);
+    for (int32_t k = 0; k < NoteList::kNoteCount; ++k) {
+        const NoteNode& from = out.notes().node(k);
+        const NoteNode& to = in.notes().node(k);
+        EXPECT_EQ(to.deltaFrames, from.deltaFrames) << k;
+        EXPECT_EQ(to.note, from.note) << k;
+        EXPECT_EQ(to.velocity, from.velocity) << k;
+        EXPECT_EQ(to.pending, from.pending) << k;
+        EXPECT_EQ(to.held, from.held) << k;
+        // The incoming ring keeps its own links.
+        EXPECT_EQ(to.next, &in.notes().node((k + 1) % NoteList::kNoteCount)) << k;
+    }
+    EXPECT_EQ(&in.notes().head(), &in.notes().node(37));
+
+    EXPECT_EQ(in.glidePitch, 71.25);
+    EXPECT_EQ(in.osc1Drift.value, -3.0);
+    EXPECT_EQ(in.osc2Drift.value, 4.0);
+    EXPECT_EQ(in.osc3Drift.value, 7.0);
+    EXPECT_EQ(in.lfoPhase, 0.625);
+
+    const Envelope* from[] = {&out.filterEnvelopeGenerator, &out.volumeEnvelopeGenerator};
+    const Envelope* to[] = {&in.filterEnvelopeGenerator, &in.volumeEnvelopeGenerator};
+    for (int32_t e = 0; e < 2; ++e) {
+        EXPECT_EQ(to[e]->stage, from[e]->stage);
+        EXPECT_EQ(to[e]->value, from[e]->value);
+        EXPECT_EQ(to[e]->elapsedTime, from[e]->elapsedTime);
+        EXPECT_EQ(to[e]->segmentIndex, from[e]->segmentIndex);
+        EXPECT_EQ(to[e]->segmentPosition, from[e]->segmentPosition);
+        EXPECT_EQ(to[e]->startLevel, from[e]->startLevel);
+        EXPECT_EQ(to[e]->releaseStartLevel, from[e]->releaseStartLevel);
+        EXPECT_EQ(to[e]->rateCountdown, 0) << "rates re-read at the next tick";
+        EXPECT_EQ(to[e]->segmentLength[0], 0.0f) << "rates are not carried";
+    }
+
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        for (const FilterStage* stage : {in.lowPass[channel].get(), in.highPass[channel].get()}) {
+            EXPECT_EQ(stage->lastResonance, -1.0);
+            EXPECT_EQ(stage->lastCutoff, 0.0);
+        }
+        EXPECT_EQ(in.lowPass[channel]->state[0], 0.125) << "signal state stays";
+    }
+    EXPECT_EQ(in.cachedCutoffHz, -1.0);
+    EXPECT_EQ(in.cachedNoteHz, -1.0);
+    EXPECT_EQ(in.cachedNote, -1.0);
+    EXPECT_EQ(in.cachedSpacing, -1.0);
+    EXPECT_EQ(in.cachedSpacingFactor, 1.25);
+
+    EXPECT_EQ(in.lfoTriangle, 0.75);
+    EXPECT_EQ(in.noiseSeed, 1234);
+    EXPECT_EQ(in.osc1FastDrift.value, 2.0);
+    EXPECT_EQ(in.osc1Drift.smoothed, 1.5);
+}
+
+} // namespace
