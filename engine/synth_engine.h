@@ -14,6 +14,7 @@
 #include "engine/engine_rate.h"
 #include "engine/envelope.h"
 #include "engine/filter_stage.h"
+#include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
 #include "engine/ring_buffer.h"
@@ -61,9 +62,7 @@ struct SynthEngine {
     void controlStep(int32_t index);
     // The mixed oscillators and noise before the output scaling, -5..5.
     double mix();
-    // One sample of the noise circuit chosen by noise_circuit.
-    double noise();
-    // Steps the shared generator noiseSeed and returns its bipolar value.
+    // Steps the shared generator (see NoiseSource) and returns its bipolar value.
     double nextNoiseValue();
 
     // Envelope values of the current engine sample (per sample).
@@ -124,10 +123,7 @@ struct SynthEngine {
     double osc3Frequency = 0.0;
     bool osc3Ready = false;
     double osc3Output = 0.0;
-    int32_t noiseSeed = 0; // shared by the noise, the LFO's sample-and-hold and PGM Noise
-    double classicNoiseLowPass[2] = {0.0, 0.0};  // lastInput, lastOutput
-    double classicNoiseHighPass[2] = {0.0, 0.0}; // lastInput, lastOutput
-    double pinkNoiseState[6] = {};               // x1, x2, x3, y1, y2, y3 (newest first)
+    NoiseSource noiseSource;
     double mwPitchSmoother = 0.0;
     double mwNoiseSmoother = 0.0;
     bool mwBusReady = false; // per sample

@@ -1,6 +1,5 @@
-// The per-sample control step, the mixer, the noise source and the two
-// per-sample envelope values.
-#include "engine/random_generator.h"
+// The per-sample control step, the mixer and the two per-sample envelope
+// values.
 #include "engine/synth_engine.h"
 
 #include <algorithm>
@@ -27,22 +26,6 @@ constexpr int32_t kPgmNoiseAmount = 7;
 constexpr int32_t kPgmMasterVolume = 8;
 
 constexpr int32_t kGateOn = 1;
-
-// Classic noise: a bilinear first-order low-pass at 252 Hz, then a DC blocker.
-const double kClassicK = 1.0 / std::tan(0.017951958020513102); // pi x 252 / 44100
-constexpr double kClassicHighPassInput = 0.9964507456437883;
-constexpr double kClassicHighPassFeedback = 0.9929014912875768;
-constexpr double kClassicGain = 4.0;
-
-// Pink noise: a third-order pinking filter.
-constexpr double kPinkB0 = 0.049922035;
-constexpr double kPinkB1 = -0.095993537;
-constexpr double kPinkB2 = 0.050612699;
-constexpr double kPinkB3 = -0.004408786;
-constexpr double kPinkA1 = 2.494956002;
-constexpr double kPinkA2 = -2.017265875;
-constexpr double kPinkA3 = 0.5221894;
-constexpr double kPinkGain = 6.0;
 
 } // namespace
 
@@ -146,53 +129,15 @@ double SynthEngine::mix() {
     }
     if (params->noise_on) {
         const double l = level(params->noise_mix_smoothed, kPgmNoiseAmount);
-        sum += noise() * (l * 0.6 * l * l);
+        sum +=
+            noiseSource.process(choiceOf<NoiseCircuit>(params->noise_circuit)) * (l * 0.6 * l * l);
     }
     if (std::isnan(sum)) return 0.0;
     return std::clamp(sum, -kMixerLimit, kMixerLimit);
 }
 
 double SynthEngine::nextNoiseValue() {
-    noiseSeed = randomStep(noiseSeed);
-    return randomBipolar(noiseSeed);
-}
-
-double SynthEngine::noise() {
-    const double x = nextNoiseValue();
-    switch (params->noise_circuit) {
-    case 0: {
-        double& lowIn = classicNoiseLowPass[0];
-        double& lowOut = classicNoiseLowPass[1];
-        const double y = x / (kClassicK + 1.0) + lowIn / (kClassicK + 1.0) -
-                         ((1.0 - kClassicK) / (kClassicK + 1.0)) * lowOut;
-        lowIn = x;
-        lowOut = y;
-
-        double& highIn = classicNoiseHighPass[0];
-        double& highOut = classicNoiseHighPass[1];
-        const double u = y * kClassicHighPassInput;
-        const double z = u - highIn + highOut * kClassicHighPassFeedback;
-        highIn = u;
-        highOut = z;
-        return z * kClassicGain;
-    }
-    case 1:
-        return x;
-    case 2: {
-        double* s = pinkNoiseState; // x1 x2 x3 y1 y2 y3
-        const double y = kPinkB0 * x + kPinkB1 * s[0] + kPinkB2 * s[1] + kPinkB3 * s[2] +
-                         kPinkA1 * s[3] + kPinkA2 * s[4] + kPinkA3 * s[5];
-        s[2] = s[1];
-        s[1] = s[0];
-        s[0] = x;
-        s[5] = s[4];
-        s[4] = s[3];
-        s[3] = y;
-        return y * kPinkGain;
-    }
-    default:
-        return 0.0;
-    }
+    return noiseSource.nextValue();
 }
 
 namespace {

@@ -98,10 +98,10 @@ TEST(Mixer, NoiseAddsAtSixTenthsAndRunsOnlyWhenOn) {
     h.params.noise_circuit = 1;
     h.params.noise_mix_smoothed = 1.0f;
     EXPECT_EQ(e.mix(), 0.0);
-    EXPECT_EQ(e.noiseSeed, 0);
+    EXPECT_EQ(e.noiseSource.seed(), 0);
     h.params.noise_on = 1;
     const double m = e.mix();
-    EXPECT_EQ(m, 0.6 * (e.noiseSeed / 2147483647.0));
+    EXPECT_EQ(m, 0.6 * (e.noiseSource.seed() / 2147483647.0));
 }
 
 TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSample) {

@@ -194,19 +194,19 @@ TEST(ModulationBuses, EvaluatedOncePerSample) {
     p.on_source = kProgrammer;
     p.on_pgm_source = 3; // "Noise": steps the shared generator
     p.on_amount_smoothed = 1.0f;
-    const int32_t seed = f.engine->noiseSeed;
+    const int32_t seed = f.engine->noiseSource.seed();
     const double first = f.engine->onBus();
     EXPECT_EQ(f.engine->onBus(), first);
-    EXPECT_NE(f.engine->noiseSeed, seed);
-    const int32_t once = f.engine->noiseSeed;
+    EXPECT_NE(f.engine->noiseSource.seed(), seed);
+    const int32_t once = f.engine->noiseSource.seed();
     f.engine->onBus();
-    EXPECT_EQ(f.engine->noiseSeed, once);
+    EXPECT_EQ(f.engine->noiseSource.seed(), once);
     // The noise is smoothed: 4 x (1 - 0.99) of the generator's value.
     EXPECT_NEAR(f.engine->onNoiseSmoother, once / 2147483647.0 * 0.04, 1e-12);
     EXPECT_NEAR(first, 0.565 * f.engine->onNoiseSmoother * (0.89 * 1.0 + 1.0), 1e-12);
     f.newSample();
     f.engine->onBus();
-    EXPECT_NE(f.engine->noiseSeed, once);
+    EXPECT_NE(f.engine->noiseSource.seed(), once);
     EXPECT_EQ(f.engine->mwNoiseSmoother, 0.0); // each bus has its own
 }
 

@@ -107,7 +107,7 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.render(3000);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(std::all_of(h.right.begin(), h.right.end(), [](float x) { return x == 0.0f; }));
-    EXPECT_EQ(h.engine->noiseSeed, 0); // the noise never ran
+    EXPECT_EQ(h.engine->noiseSource.seed(), 0); // the noise never ran
     EXPECT_EQ(h.engine->lfoPhase, 0.3);
     EXPECT_EQ(h.engine->glidePitch, glide);
     for (int32_t lane = 0; lane < 4; ++lane)
@@ -121,13 +121,13 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.noteOff(60, 500);
     h.render(3000);
     EXPECT_NE(h.left[3000 + 100], 0.0f);
-    const int32_t seed = h.engine->noiseSeed;
+    const int32_t seed = h.engine->noiseSource.seed();
     const int32_t filterPosition = filterInput.writeIndex;
     EXPECT_NE(seed, 0);
     EXPECT_NE(filterPosition, 0);
     const size_t end = h.left.size();
     h.render(3000);
-    EXPECT_EQ(h.engine->noiseSeed, seed);
+    EXPECT_EQ(h.engine->noiseSource.seed(), seed);
     EXPECT_EQ(filterInput.writeIndex, filterPosition);
     EXPECT_TRUE(std::all_of(h.left.begin() + end, h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(

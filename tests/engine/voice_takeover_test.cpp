@@ -19,6 +19,7 @@ struct ExchangePair {
         std::make_unique<SynthEngine>(&incomingBlock, &incomingDisplay);
     SynthEngine& outgoing = *outgoingEngine;
     SynthEngine& incoming = *incomingEngine;
+    int32_t incomingSeed = 0; // the incoming engine's generator after a few draws
 
     ExchangePair() {
         // 37 keys down (the last sounds, in node 37), every third let go
@@ -56,7 +57,9 @@ struct ExchangePair {
         incoming.filterEnvelopeGenerator.rateCountdown = 17;
         incoming.volumeEnvelopeGenerator.rateCountdown = 17;
         incoming.lfoTriangle = 0.75;
-        incoming.noiseSeed = 1234;
+        for (int32_t k = 0; k < 3; ++k)
+            incoming.nextNoiseValue();
+        incomingSeed = incoming.noiseSource.seed();
         incoming.osc1FastDrift.value = 2.0;
         incoming.osc1Drift.smoothed = 1.5;
         for (int32_t channel = 0; channel < 2; ++channel) {
@@ -126,7 +129,7 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     EXPECT_EQ(in.cachedSpacingFactor, 1.25);
 
     EXPECT_EQ(in.lfoTriangle, 0.75);
-    EXPECT_EQ(in.noiseSeed, 1234);
+    EXPECT_EQ(in.noiseSource.seed(), pair->incomingSeed);
     EXPECT_EQ(in.osc1FastDrift.value, 2.0);
     EXPECT_EQ(in.osc1Drift.smoothed, 1.5);
 }
