@@ -16,15 +16,6 @@ constexpr int32_t kOsc3DriftSeed = 9876536;
 // Every 1024th engine sample the wavetable cache ages its slots.
 constexpr int32_t kAgeingPeriod = 1024;
 
-// Highest host rate the resampler is driven at: above it one engine sample
-// could push more frames than the output ring's safety margin below allows.
-constexpr int32_t kMaxHostRate = 32 * kEngineRate;
-
-// Unread frames the output ring may hold after an engine sample. The margin
-// above it covers what one engine sample can push at up to kMaxHostRate, so a
-// push never overwrites an unread frame.
-constexpr int32_t kMaxHeldFrames = RingBuffer<EngineFrame>::kCapacity - 1 - 64;
-
 } // namespace
 
 SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
@@ -46,11 +37,7 @@ SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
         highPass[channel] = std::make_unique<FilterStage>();
     }
 
-    resamplerInput = std::make_unique<RingBuffer<EngineFrame>>();
-    outputRing = std::make_unique<RingBuffer<EngineFrame>>();
-    resampler = std::make_unique<SampleRateConverter>();
-    resampler->phaseUp = 0.0;
-    resampler->phaseDown = 0.0;
+    output = std::make_unique<OutputStage>();
 }
 
 SynthEngine::~SynthEngine() {
@@ -60,9 +47,7 @@ SynthEngine::~SynthEngine() {
         lowPass[channel].reset();
         highPass[channel].reset();
     }
-    resamplerInput.reset();
-    outputRing.reset();
-    resampler.reset();
+    output.reset();
 }
 
 void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
@@ -87,28 +72,13 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     volumeEnvelopeGenerator.takeStateFrom(outgoing.volumeEnvelopeGenerator);
 }
 
-// One call renders engine samples until the output ring holds the block's
-// frames. A call larger than the output ring renders in pieces: frames are
-// copied out of the ring early whenever it fills up, so nothing is ever
-// overwritten. A call that fits within the ring runs exactly as a single pass.
+// One call renders engine samples until the output stage holds the block's
+// frames; a call that fits within the output ring runs as a single pass.
 void SynthEngine::render(float* const* outputs, int32_t frames) {
-    const int32_t wanted = std::max(frames, 0);
-    // A rate the host never reported (0 or below) renders as at the engine rate.
-    const int32_t hostRate =
-        params->sample_rate > 0 ? std::min(params->sample_rate, kMaxHostRate) : kEngineRate;
-    const double ratio = hostRate / static_cast<double>(kEngineRate);
-    int32_t copied = 0;
-
-    const auto copyOut = [&](int32_t count) {
-        for (; count > 0; --count, ++copied) {
-            const EngineFrame frame = outputRing->pop();
-            outputs[0][copied] = frame.lane[0];
-            outputs[1][copied] = frame.lane[1];
-        }
-    };
+    output->startBlock(outputs, frames, params->sample_rate);
 
     int64_t i = 0;
-    while (i == 0 || copied + outputRing->available() < wanted) {
+    while (i == 0 || output->needsMore()) {
         if (sampleCounter % kAgeingPeriod == 0) {
             wavetableCache->ageSlots();
             sampleCounter = 0;
@@ -133,31 +103,15 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
             frame.lane[1] = static_cast<float>(right);
         }
 
-        if (hostRate == kEngineRate) {
-            outputRing->push(frame);
-        } else {
-            resamplerInput->push(frame);
-            resampler->process(*resamplerInput, *outputRing, ratio);
-        }
-
-        // Keep room in the ring: hand the block what it still needs, and drop
-        // the oldest frames that no call has asked for.
-        const int32_t excess = outputRing->available() - kMaxHeldFrames;
-        if (excess > 0) {
-            const int32_t toCopy = std::min(excess, wanted - copied);
-            copyOut(toCopy);
-            for (int32_t k = toCopy; k < excess; ++k)
-                outputRing->pop();
-        }
-
+        output->push(frame);
         ++i;
     }
 
     // Events past the last engine sample take effect from the next call on.
-    for (int64_t index = i; index < wanted; ++index)
+    for (int64_t index = i; index < output->blockFrames(); ++index)
         processNotesAt(static_cast<int32_t>(index));
 
-    copyOut(wanted - copied);
+    output->finishBlock();
 
     display->gateLed = noteList.head().held || params->gate == 1 ? 10 : 0;
 }

@@ -17,8 +17,7 @@
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
-#include "engine/ring_buffer.h"
-#include "engine/sample_rate_converter.h"
+#include "engine/output_stage.h"
 #include "engine/wavetable_cache.h"
 #include "params/parameter_block.h"
 
@@ -97,11 +96,9 @@ struct SynthEngine {
 
     // --- State ---
     VoiceSample sample;
-    int32_t lastGateMode = 0; // gate as seen by the previous control step
-    std::unique_ptr<RingBuffer<EngineFrame>> resamplerInput; // engine-rate frames for the resampler
-    std::unique_ptr<RingBuffer<EngineFrame>> outputRing;     // host-rate frames for the host
-    std::unique_ptr<SampleRateConverter> resampler;          // 44,100 Hz to the host rate
-    int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
+    int32_t lastGateMode = 0;            // gate as seen by the previous control step
+    std::unique_ptr<OutputStage> output; // to the host's buffers at the host's rate
+    int32_t sampleCounter = 0;           // runs 1..1024; ages the tables and paces the envelopes
     std::unique_ptr<WavetableCache> wavetableCache;
     std::unique_ptr<OscillatorBank> oscillatorBank;
     bool bankFrameReady = false; // per sample

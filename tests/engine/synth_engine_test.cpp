@@ -14,7 +14,7 @@ TEST(SynthEngine, ZeroFrameCallRendersOneEngineSampleAndSetsTheGate) {
     float* outputs[2] = {&left, &right};
     h.engine->render(outputs, 0);
     EXPECT_EQ(h.engine->sampleCounter, 1);
-    EXPECT_EQ(h.engine->outputRing->available(), 1);
+    EXPECT_EQ(h.engine->output->heldFrames(), 1);
     EXPECT_EQ(left, 7.0f); // nothing copied
     EXPECT_EQ(right, 7.0f);
     EXPECT_TRUE(h.engine->notes().head().held);
@@ -29,7 +29,7 @@ TEST(SynthEngine, AtTheEngineRateEachCallRendersExactlyItsFrames) {
         const int32_t before = h.engine->sampleCounter;
         h.render(frames);
         EXPECT_EQ(h.engine->sampleCounter, before + frames);
-        EXPECT_EQ(h.engine->outputRing->available(), 0);
+        EXPECT_EQ(h.engine->output->heldFrames(), 0);
     }
     EXPECT_NE(h.left.back(), 0.0f);
 }
@@ -153,7 +153,7 @@ TEST(SynthEngine, AtAHigherHostRateACallRendersFewerEngineSamples) {
     }
     // Over many calls the engine keeps in step with the host.
     EXPECT_NEAR(total, 44100, 8);
-    EXPECT_LE(h.engine->outputRing->available(), 2);
+    EXPECT_LE(h.engine->output->heldFrames(), 2);
 }
 
 TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
