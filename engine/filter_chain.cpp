@@ -11,16 +11,21 @@ namespace {
 constexpr double kMinCutoffHz = 20.0;
 constexpr double kMaxCutoffHz = 22200.0;
 constexpr double kMaxHighPassHz = 2000.0;
-constexpr int32_t kFilterDestination = 3;
-constexpr int32_t kProgrammerDestination = 5;
-constexpr int32_t kPgmResonance = 1;
-constexpr int32_t kPgmSpacing = 2;
+
+bool reachesFilter(int32_t destination) {
+    return choiceOf<BusDestination>(destination) == BusDestination::Filter;
+}
+
+bool reaches(int32_t destination, int32_t pgmDestination, PgmDestination target) {
+    return choiceOf<BusDestination>(destination) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(pgmDestination) == target;
+}
 
 } // namespace
 
 double SynthEngine::filter(double input, double filterEnvelope, int32_t channel) {
     const ParameterBlock& p = *params;
-    if (p.filter_circuit == kBypassCircuit) return input;
+    if (choiceOf<FilterCircuit>(p.filter_circuit) == FilterCircuit::Bypass) return input;
 
     const double cutoffHz = p.cutoff_hz;
     if (cutoffHz != cachedCutoffHz) {
@@ -32,8 +37,8 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
 
     double target = p.kb_cont_amount_smoothed * (glidePitch - 64.0) + cachedCutoffNote +
                     p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
-    if (p.mw_destination == kFilterDestination) target += 36.0 * mwBus();
-    if (p.on_destination == kFilterDestination) target += 36.0 * onBus();
+    if (reachesFilter(p.mw_destination)) target += 36.0 * mwBus();
+    if (reachesFilter(p.on_destination)) target += 36.0 * onBus();
     // Steps on every call: channel 1 sees the value after two steps.
     cutoffNoteSmoother = (1.0 - 0.8) * target + 0.8 * cutoffNoteSmoother;
 
@@ -45,15 +50,13 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
     const double clampedHz = std::clamp(noteHz, kMinCutoffHz, kMaxCutoffHz);
 
     double spacing = p.spacing_octaves;
-    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmSpacing)
-        spacing += 2.5 * mwBus();
-    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmSpacing)
-        spacing += 2.5 * onBus();
+    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Spacing)) spacing += 2.5 * mwBus();
+    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Spacing)) spacing += 2.5 * onBus();
     spacingSmoother = (1.0 - 0.99) * spacing + 0.99 * spacingSmoother;
     const double smoothedSpacing = spacingSmoother;
 
     // Modes outside 0..1 count as the nearer one.
-    const bool highPassMode = p.mode >= 1;
+    const bool highPassMode = p.mode >= stepOf(FilterMode::HighPassLowPass);
     double lowPassHz = clampedHz;
     if (!highPassMode && channel == 0) {
         // "Dual LP": the left low-pass sits the spacing above the right one.
@@ -66,9 +69,9 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
     lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
 
     double resonance = p.resonance_scaled;
-    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmResonance)
+    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Resonance))
         resonance = std::clamp(resonance + 10.0 * mwBus(), 0.0, 10.0);
-    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmResonance)
+    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Resonance))
         resonance = std::clamp(resonance + 10.0 * onBus(), 0.0, 10.0);
 
     // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.

@@ -24,10 +24,9 @@ struct CircuitDrive {
     bool hq; // implicit solver instead of the explicit ladder
 };
 
-// Indexed by circuit; item 2 ("Bypass") never reaches a stage and solves as
-// "Standard" if it ever does.
+// Indexed by the "Filter Circuit" step; "Bypass" never reaches a stage and
+// solves as "Standard" if it ever does.
 inline constexpr int32_t kCircuitCount = 6;
-inline constexpr int32_t kBypassCircuit = 2;
 extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {

@@ -10,20 +10,24 @@ namespace {
 
 // Oscillator 2 or 3 frequency offset in semitones, by its sensitivity mode.
 double frequencyOffset(int32_t sensitivity, float normal, float sensitive, int32_t semitones) {
-    switch (sensitivity) {
-    case 1:
-        return sensitive; // "Fine"
-    case 2:
-        return semitones; // "Semitones"
+    switch (choiceOf<FrequencyMode>(sensitivity)) {
+    case FrequencyMode::Fine:
+        return sensitive;
+    case FrequencyMode::Semitones:
+        return semitones;
     default:
-        return normal; // "Normal"
+        return normal;
     }
 }
 
-// The pitch destinations of a bus: 0 "Pitch", 1 "OSC 2", 2 "OSC 3".
+// The pitch destinations of a bus: "Pitch", "OSC 2" and "OSC 3".
 bool isPitchDestination(int32_t destination) {
-    return destination >= 0 && destination <= 2;
+    return destination >= stepOf(BusDestination::Pitch) &&
+           destination <= stepOf(BusDestination::Osc3);
 }
+
+// Octave steps run from 32' to 1'; the 4' step plays the key as it is.
+constexpr int32_t kOctaveAtKey = stepOf(Octave::Feet4);
 
 } // namespace
 
@@ -46,13 +50,15 @@ void SynthEngine::updatePitch() {
     const double g = glidePitch;
     const double b1 = p.osc1_stretch_factor * (g - 72.0) + 72.0;
     const double b2 = p.osc2_stretch_factor * (g - 72.0) + 72.0;
-    const double b3 = p.three_kb_control == 1 ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
+    const bool keyboardOff = choiceOf<KeyboardControl>(p.three_kb_control) == KeyboardControl::Off;
+    const double b3 = keyboardOff ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
 
     const double bend = (p.pitch_range + 1) * (p.pitch_bend_smoothed - 0.5) * 2.0;
-    double p1 = (p.osc1_octave - 3) * 12.0 + b1 + p.fine_tune_semitones + bend;
-    double p2 = (p.osc2_octave - 3) * 12.0 + b2 + p.fine_tune_semitones + bend;
-    double p3 = (p.osc3_octave - 3) * 12.0 + b3 + p.fine_tune_semitones + bend;
-    if (p.three_frequency == 1) p3 -= 72.0; // "Lo": six octaves down
+    double p1 = (p.osc1_octave - kOctaveAtKey) * 12.0 + b1 + p.fine_tune_semitones + bend;
+    double p2 = (p.osc2_octave - kOctaveAtKey) * 12.0 + b2 + p.fine_tune_semitones + bend;
+    double p3 = (p.osc3_octave - kOctaveAtKey) * 12.0 + b3 + p.fine_tune_semitones + bend;
+    if (choiceOf<FrequencyRange>(p.three_frequency) == FrequencyRange::Low)
+        p3 -= 72.0; // six octaves down
 
     double x = frequencyOffset(p.osc2_freq_sensitivity, p.osc2_freq_normal_semitones,
                                p.osc2_freq_sensitive_semitones, p.osc2_freq_semitones);
@@ -62,18 +68,18 @@ void SynthEngine::updatePitch() {
 
     double y = frequencyOffset(p.osc3_freq_sensitivity, p.osc3_freq_normal_semitones,
                                p.osc3_freq_sensitive_semitones, p.osc3_freq_semitones);
-    if (p.three_kb_control == 1) y *= 4.0;
+    if (keyboardOff) y *= 4.0;
     p3 += y;
 
     // Bus pitch modulation, 36 semitones per unit through a one-pole smoother.
     const auto modulate = [&](int32_t destination, double& smoother, double busValue) {
         smoother = 0.5 * busValue + 0.5 * smoother;
         const double m = 36.0 * smoother;
-        if (destination == 0) {
+        if (choiceOf<BusDestination>(destination) == BusDestination::Pitch) {
             p1 += m;
             p2 += m;
             p3 += m;
-        } else if (destination == 1) {
+        } else if (choiceOf<BusDestination>(destination) == BusDestination::Osc2) {
             p2 += m;
         } else {
             p3 += m;

@@ -113,5 +113,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
 
     output->finishBlock();
 
-    display->gateLed = noteList.head().held || params->gate == 1 ? 10 : 0;
+    display->gateLed =
+        noteList.head().held || choiceOf<GateSource>(params->gate) == GateSource::On ? 10 : 0;
 }

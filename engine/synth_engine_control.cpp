@@ -16,27 +16,19 @@ constexpr double kSmootherTake = 1.0 - 0.99; // 0.010000000000000009
 
 constexpr double kGainScale = 2.25; // master volume 1.0 gives this gain
 
-// Destinations a bus reaches through "Programmer".
-constexpr int32_t kProgrammerDestination = 5;
-constexpr int32_t kPgmPan = 3;
-constexpr int32_t kPgmOsc1Amount = 4;
-constexpr int32_t kPgmOsc2Amount = 5;
-constexpr int32_t kPgmOsc3Amount = 6;
-constexpr int32_t kPgmNoiseAmount = 7;
-constexpr int32_t kPgmMasterVolume = 8;
-
-constexpr int32_t kGateOn = 1;
-
 } // namespace
 
 namespace {
 
-bool mwReaches(const ParameterBlock& p, int32_t pgmDestination) {
-    return p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == pgmDestination;
+// Whether a bus reaches pgmDestination through "Programmer".
+bool mwReaches(const ParameterBlock& p, PgmDestination pgmDestination) {
+    return choiceOf<BusDestination>(p.mw_destination) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(p.mw_pgm_dest) == pgmDestination;
 }
 
-bool onReaches(const ParameterBlock& p, int32_t pgmDestination) {
-    return p.on_destination == kProgrammerDestination && p.on_pgm_dest == pgmDestination;
+bool onReaches(const ParameterBlock& p, PgmDestination pgmDestination) {
+    return choiceOf<BusDestination>(p.on_destination) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(p.on_pgm_dest) == pgmDestination;
 }
 
 } // namespace
@@ -67,11 +59,11 @@ void SynthEngine::controlStep(int32_t index) {
 
     double panTarget = 0.0;
     bool panModulated = false;
-    if (mwReaches(*params, kPgmPan)) {
+    if (mwReaches(*params, PgmDestination::Pan)) {
         panTarget += mwBus();
         panModulated = true;
     }
-    if (onReaches(*params, kPgmPan)) {
+    if (onReaches(*params, PgmDestination::Pan)) {
         panTarget += onBus();
         panModulated = true;
     }
@@ -85,11 +77,11 @@ void SynthEngine::controlStep(int32_t index) {
 
     double g = params->master_volume_smoothed;
     bool gainModulated = false;
-    if (mwReaches(*params, kPgmMasterVolume)) {
+    if (mwReaches(*params, PgmDestination::MasterVolume)) {
         g = std::clamp(mwBus() + g, 0.0, 1.0);
         gainModulated = true;
     }
-    if (onReaches(*params, kPgmMasterVolume)) {
+    if (onReaches(*params, PgmDestination::MasterVolume)) {
         g = std::clamp(onBus() + g, 0.0, 1.0);
         gainModulated = true;
     }
@@ -102,7 +94,7 @@ void SynthEngine::controlStep(int32_t index) {
 
 double SynthEngine::mix() {
     // A source's level with the buses that reach its amount, cubed.
-    const auto level = [this](float base, int32_t pgmDestination) {
+    const auto level = [this](float base, PgmDestination pgmDestination) {
         double l = base;
         if (mwReaches(*params, pgmDestination)) l = std::clamp(mwBus() + l, 0.0, 1.0);
         if (onReaches(*params, pgmDestination)) l = std::clamp(onBus() + l, 0.0, 1.0);
@@ -112,7 +104,7 @@ double SynthEngine::mix() {
     double sum = 0.0;
     if (params->osc1_on) {
         if (params->three_one_fm) oscillator3(); // the FM source must be current
-        const double l = level(params->osc1_mix_smoothed, kPgmOsc1Amount);
+        const double l = level(params->osc1_mix_smoothed, PgmDestination::Osc1Amount);
         sum += oscillator1() * (l * 0.7 * l * l);
     }
     if (params->osc2_on) {
@@ -120,15 +112,15 @@ double SynthEngine::mix() {
             if (params->three_one_fm) oscillator3();
             oscillator1();
         }
-        const double l = level(params->osc2_mix_smoothed, kPgmOsc2Amount);
+        const double l = level(params->osc2_mix_smoothed, PgmDestination::Osc2Amount);
         sum += oscillator2() * (l * 0.7 * l * l);
     }
     if (params->osc3_on) {
-        const double l = level(params->osc3_mix_smoothed, kPgmOsc3Amount);
+        const double l = level(params->osc3_mix_smoothed, PgmDestination::Osc3Amount);
         sum += oscillator3() * (l * 0.7 * l * l);
     }
     if (params->noise_on) {
-        const double l = level(params->noise_mix_smoothed, kPgmNoiseAmount);
+        const double l = level(params->noise_mix_smoothed, PgmDestination::NoiseAmount);
         sum +=
             noiseSource.process(choiceOf<NoiseCircuit>(params->noise_circuit)) * (l * 0.6 * l * l);
     }
@@ -150,8 +142,8 @@ double envelopeForSample(Envelope& generator, double& cachedValue, bool& ready,
                          int32_t sampleCounter) {
     if (ready) return cachedValue;
     bool gate = head.held;
-    if (params.gate == kGateOn) {
-        if (lastGateMode != kGateOn) generator.trigger(false);
+    if (choiceOf<GateSource>(params.gate) == GateSource::On) {
+        if (choiceOf<GateSource>(lastGateMode) != GateSource::On) generator.trigger(false);
         gate = true;
     }
     if (sampleCounter % 2 == 0) cachedValue = generator.tick(gate);

@@ -11,7 +11,6 @@ namespace {
 constexpr double kHighestFrequency = 15000.0;
 constexpr double kLowestFrequency =
     8.0; // oscillators 1 and 2, and any frequency that is not a number
-constexpr int32_t kWaveDestination = 4; // "Wave", for both buses
 
 double oscillatorOutput(SynthEngine& engine, int32_t index, bool& ready, double& output,
                         double& frequency, float waveSmoothed) {
@@ -31,9 +30,9 @@ double oscillatorOutput(SynthEngine& engine, int32_t index, bool& ready, double&
         frequency = kLowestFrequency;
 
     double wave = waveSmoothed;
-    if (engine.params->mw_destination == kWaveDestination)
+    if (choiceOf<BusDestination>(engine.params->mw_destination) == BusDestination::Wave)
         wave = std::min(1.0, std::max(0.0, engine.mwBus() + wave));
-    if (engine.params->on_destination == kWaveDestination)
+    if (choiceOf<BusDestination>(engine.params->on_destination) == BusDestination::Wave)
         wave = std::min(1.0, std::max(0.0, engine.onBus() + wave));
 
     engine.oscillatorBank->oscFrequency[index] = static_cast<float>(frequency);

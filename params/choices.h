@@ -85,3 +85,44 @@ enum class KeyboardMode : int32_t { Last, Lowest, Highest, Single };
 
 // Osc 2/3 Frequency Mode.
 enum class FrequencyMode : int32_t { Normal, Fine, Semitones };
+
+// MW / On PGM Shaping. Items 8 and 9 are named after the mod wheel list; the
+// On list swaps them for "MW Bus" and "On Amt".
+enum class PgmShaping : int32_t {
+    Off,
+    Constant,
+    PitchWheel,
+    ModWheel,
+    Note,
+    LfoRate,
+    Glide,
+    MwAmount,
+    OnAmount,
+    OnBus,
+    Osc1Octave,
+    Osc1Wave,
+    Osc2Frequency,
+    Osc2Octave,
+    Osc2Wave,
+    Osc3Frequency,
+    Osc3Octave,
+    Osc3Wave,
+    Osc1Amount,
+    Osc2Amount,
+    Osc3Amount,
+    NoiseAmount,
+    Cutoff,
+    Spacing,
+    Resonance,
+    KeyboardAmount,
+    FilterAttack,
+    FilterDecay,
+    FilterSustain,
+    FilterRelease,
+    FilterAmount,
+    VolumeAttack,
+    VolumeDecay,
+    VolumeSustain,
+    VolumeRelease,
+    MasterVolume,
+};
