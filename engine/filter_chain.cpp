@@ -35,7 +35,7 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
         cachedCutoffHz = cutoffHz;
     }
 
-    double target = p.kb_cont_amount_smoothed * (glidePitch - 64.0) + cachedCutoffNote +
+    double target = p.kb_cont_amount_smoothed * (pitch.glide() - 64.0) + cachedCutoffNote +
                     p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
     if (reachesFilter(p.mw_destination)) target += 36.0 * mwBus();
     if (reachesFilter(p.on_destination)) target += 36.0 * onBus();

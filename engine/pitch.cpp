@@ -1,12 +1,16 @@
-// The pitch step: glide, stretch tuning, octaves, fine tune, bend, the
-// oscillator 2 and 3 offsets, bus pitch modulation and drift, ending in the
-// three oscillator frequencies.
-#include "engine/synth_engine.h"
+#include "engine/pitch.h"
+
+#include "params/choices.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Drift walkers start spread around the centre so the three oscillators never
+// begin in step.
+constexpr double kDriftStart[3] = {-2.0, 0.0, 2.0};
+constexpr int32_t kDriftSeed[3] = {-9876536, 0, 9876536};
 
 // Oscillator 2 or 3 frequency offset in semitones, by its sensitivity mode.
 double frequencyOffset(int32_t sensitivity, float normal, float sensitive, int32_t semitones) {
@@ -31,14 +35,27 @@ constexpr int32_t kOctaveAtKey = stepOf(Octave::Feet4);
 
 } // namespace
 
-void SynthEngine::updatePitch() {
-    const ParameterBlock& p = *params;
+Pitch::Pitch()
+    : fastDrift{{kDriftStart[0], kDriftSeed[0]},
+                {kDriftStart[1], kDriftSeed[1]},
+                {kDriftStart[2], kDriftSeed[2]}},
+      slowDrift{{kDriftStart[0], kDriftSeed[0]},
+                {kDriftStart[1], kDriftSeed[1]},
+                {kDriftStart[2], kDriftSeed[2]}} {}
+
+void Pitch::takeVoiceFrom(const Pitch& outgoing) {
+    glidePitch = outgoing.glidePitch;
+    for (int32_t k = 0; k < 3; ++k)
+        slowDrift[k].value = outgoing.slowDrift[k].value;
+}
+
+OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusValues& buses) {
 
     // Glide: linear, at most `limit` semitones per sample, landing exactly.
     double limit = 10.0;
     if (p.glide_on && p.glide_rate_scaled > 0.0f)
         limit = 0.1 * std::exp(-0.65 * p.glide_rate_scaled);
-    const double target = noteList.head().note;
+    const double target = note;
     const double d = std::min(std::fabs(target - glidePitch), limit);
     if (target > glidePitch)
         glidePitch += d;
@@ -85,20 +102,22 @@ void SynthEngine::updatePitch() {
             p3 += m;
         }
     };
-    if (isPitchDestination(p.mw_destination)) modulate(p.mw_destination, mwPitchSmoother, mwBus());
-    if (isPitchDestination(p.on_destination)) modulate(p.on_destination, onPitchSmoother, onBus());
+    if (isPitchDestination(p.mw_destination))
+        modulate(p.mw_destination, mwPitchSmoother, buses.mw());
+    if (isPitchDestination(p.on_destination))
+        modulate(p.on_destination, onPitchSmoother, buses.on());
 
     // Slow drift scales with the amount; fast drift is always there.
     const double amount = p.drift_amount / 127.0 * 0.002;
-    p1 += osc1Drift.step(static_cast<double>(3.2f)) * amount;
-    p2 += osc2Drift.step(3.0) * amount;
-    p3 += osc3Drift.step(static_cast<double>(3.8f)) * amount;
+    p1 += slowDrift[0].step(static_cast<double>(3.2f)) * amount;
+    p2 += slowDrift[1].step(3.0) * amount;
+    p3 += slowDrift[2].step(static_cast<double>(3.8f)) * amount;
     constexpr double kFastDepth = 0.002;
-    p1 += osc1FastDrift.step(190.0) * kFastDepth;
-    p2 += osc2FastDrift.step(200.0) * kFastDepth;
-    p3 += osc3FastDrift.step(209.99998474121094) * kFastDepth; // the float just below 210
+    p1 += fastDrift[0].step(190.0) * kFastDepth;
+    p2 += fastDrift[1].step(200.0) * kFastDepth;
+    p3 += fastDrift[2].step(209.99998474121094) * kFastDepth; // the float just below 210
 
-    osc1Frequency = std::exp2((p1 - 69.0) / 12.0) * p.a4_frequency;
-    osc2Frequency = std::exp2((p2 - 69.0) / 12.0) * p.a4_frequency;
-    osc3Frequency = std::exp2((p3 - 69.0) / 12.0) * p.a4_frequency;
+    return OscillatorFrequencies{{std::exp2((p1 - 69.0) / 12.0) * p.a4_frequency,
+                                  std::exp2((p2 - 69.0) / 12.0) * p.a4_frequency,
+                                  std::exp2((p3 - 69.0) / 12.0) * p.a4_frequency}};
 }

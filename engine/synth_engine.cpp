@@ -4,15 +4,6 @@
 
 namespace {
 
-// Drift walkers start spread around the centre so the three oscillators never
-// begin in step.
-constexpr double kOsc1DriftStart = -2.0;
-constexpr int32_t kOsc1DriftSeed = -9876536;
-constexpr double kOsc2DriftStart = 0.0;
-constexpr int32_t kOsc2DriftSeed = 0;
-constexpr double kOsc3DriftStart = 2.0;
-constexpr int32_t kOsc3DriftSeed = 9876536;
-
 // Every 1024th engine sample the wavetable cache ages its slots.
 constexpr int32_t kAgeingPeriod = 1024;
 
@@ -20,10 +11,7 @@ constexpr int32_t kAgeingPeriod = 1024;
 
 SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
     : filterEnvelopeGenerator(0, params), volumeEnvelopeGenerator(1, params),
-      osc1FastDrift(kOsc1DriftStart, kOsc1DriftSeed), osc1Drift(kOsc1DriftStart, kOsc1DriftSeed),
-      osc1Frequency(params->a4_frequency), osc2FastDrift(kOsc2DriftStart, kOsc2DriftSeed),
-      osc2Drift(kOsc2DriftStart, kOsc2DriftSeed), osc2Frequency(params->a4_frequency),
-      osc3FastDrift(kOsc3DriftStart, kOsc3DriftSeed), osc3Drift(kOsc3DriftStart, kOsc3DriftSeed),
+      osc1Frequency(params->a4_frequency), osc2Frequency(params->a4_frequency),
       osc3Frequency(params->a4_frequency), params(params), display(display) {
     // The scalar members, the envelopes, the drift walkers and the smoothers
     // hold no storage and take their starting values above; the parts that
@@ -62,10 +50,7 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     cachedNote = -1.0;
     cachedSpacing = -1.0;
 
-    glidePitch = outgoing.glidePitch;
-    osc1Drift.value = outgoing.osc1Drift.value;
-    osc2Drift.value = outgoing.osc2Drift.value;
-    osc3Drift.value = outgoing.osc3Drift.value;
+    pitch.takeVoiceFrom(outgoing.pitch);
     lfoPhase = outgoing.lfoPhase;
 
     filterEnvelopeGenerator.takeStateFrom(outgoing.filterEnvelopeGenerator);

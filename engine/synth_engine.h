@@ -9,7 +9,6 @@
 #pragma once
 
 #include "engine/display_block.h"
-#include "engine/drift_walk.h"
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
 #include "engine/envelope.h"
@@ -18,6 +17,7 @@
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
 #include "engine/output_stage.h"
+#include "engine/pitch.h"
 #include "engine/wavetable_cache.h"
 #include "params/parameter_block.h"
 
@@ -94,6 +94,14 @@ struct SynthEngine {
     };
     const VoiceSample& currentSample() const { return sample; }
 
+    // The buses as their consumers ask for them.
+    struct Buses final : BusValues {
+        explicit Buses(SynthEngine& engine) : engine(engine) {}
+        double mw() override { return engine.mwBus(); }
+        double on() override { return engine.onBus(); }
+        SynthEngine& engine;
+    };
+
     // --- State ---
     VoiceSample sample;
     int32_t lastGateMode = 0;            // gate as seen by the previous control step
@@ -105,27 +113,20 @@ struct SynthEngine {
     EngineFrame bankFrame;
     Envelope filterEnvelopeGenerator;
     Envelope volumeEnvelopeGenerator;
-    DriftWalk osc1FastDrift;
-    SmoothDriftWalk osc1Drift;
-    double osc1Frequency = 0.0; // Hz
+    Pitch pitch;
+    double osc1Frequency = 0.0; // Hz, from the pitch step to the oscillators
     bool osc1Ready = false;     // per sample
     double osc1Output = 0.0;
-    DriftWalk osc2FastDrift;
-    SmoothDriftWalk osc2Drift;
     double osc2Frequency = 0.0;
     bool osc2Ready = false;
     double osc2Output = 0.0;
-    DriftWalk osc3FastDrift;
-    SmoothDriftWalk osc3Drift;
     double osc3Frequency = 0.0;
     bool osc3Ready = false;
     double osc3Output = 0.0;
     NoiseSource noiseSource;
-    double mwPitchSmoother = 0.0;
     double mwNoiseSmoother = 0.0;
     bool mwBusReady = false; // per sample
     double mwBusValue = 0.0;
-    double onPitchSmoother = 0.0;
     double onNoiseSmoother = 0.0;
     bool onBusReady = false; // per sample
     double onBusValue = 0.0;
@@ -154,7 +155,6 @@ struct SynthEngine {
     double panPosition = 0.0;
     double gainSmoother = 0.0;
     NoteList noteList;
-    double glidePitch = 60.0; // note number
-    ParameterBlock* params;   // not owned
-    DisplayBlock* display;    // not owned
+    ParameterBlock* params; // not owned
+    DisplayBlock* display;  // not owned
 };

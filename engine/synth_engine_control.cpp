@@ -92,6 +92,14 @@ void SynthEngine::controlStep(int32_t index) {
     sample.gain = g * g * g * kGainScale;
 }
 
+void SynthEngine::updatePitch() {
+    Buses buses(*this);
+    const OscillatorFrequencies f = pitch.process(*params, noteList.head().note, buses);
+    osc1Frequency = f.hz[0];
+    osc2Frequency = f.hz[1];
+    osc3Frequency = f.hz[2];
+}
+
 double SynthEngine::mix() {
     // A source's level with the buses that reach its amount, cubed.
     const auto level = [this](float base, PgmDestination pgmDestination) {

@@ -71,7 +71,7 @@ TEST(FilterChain, TargetNoteFromCutoffKeyTrackingEnvelopeAndBuses) {
         p.filter_amount_scaled = c.amount;
         p.mw_destination = c.mwDestination;
         p.on_destination = c.onDestination;
-        f.engine->glidePitch = c.glide;
+        f.engine->pitch.setGlide(c.glide);
         for (int n = 0; n < 300; ++n) {
             f.newSample();
             f.holdBuses(c.mw, c.on);
@@ -159,7 +159,7 @@ TEST(FilterChain, HighPassFollowsTheUnclampedCutoffWithinItsClamps) {
         p.cutoff_hz = 440.0f;
         p.kb_cont_amount_smoothed = 1.0f;
         p.spacing_octaves = c.spacing;
-        f.engine->glidePitch = c.note - 69 + 64;
+        f.engine->pitch.setGlide(c.note - 69 + 64);
         f.engine->cutoffNoteSmoother = c.note;
         runChannels(f, 3000);
         for (int channel = 0; channel < 2; ++channel) {

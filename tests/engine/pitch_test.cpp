@@ -129,7 +129,7 @@ int samplesToGlide(VoiceFixture& f, int from, int to) {
     f.playNote(from);
     f.pressKey(to);
     int samples = 0;
-    while (f.engine->glidePitch != to && samples < 1000000) {
+    while (f.engine->pitch.glide() != to && samples < 1000000) {
         f.engine->updatePitch();
         ++samples;
     }
@@ -148,9 +148,9 @@ TEST(Pitch, WithoutGlideAnOctaveTakesTwoSamples) {
         f.playNote(60);
         f.pressKey(72);
         f.engine->updatePitch();
-        EXPECT_EQ(f.engine->glidePitch, 70.0);
+        EXPECT_EQ(f.engine->pitch.glide(), 70.0);
         f.engine->updatePitch();
-        EXPECT_EQ(f.engine->glidePitch, 72.0);
+        EXPECT_EQ(f.engine->pitch.glide(), 72.0);
         f.pressKey(60);
         EXPECT_EQ(samplesToGlide(f, 72, 60), 2);
     }
@@ -168,14 +168,14 @@ TEST(Pitch, GlideAtRate10TakesAbout79800SamplesPerOctave) {
     f.pressKey(72);
     for (int n = 0; n < up / 2; ++n)
         f.engine->updatePitch();
-    EXPECT_NEAR(f.engine->glidePitch, 66.0, 0.01);
+    EXPECT_NEAR(f.engine->pitch.glide(), 66.0, 0.01);
     // The first note after construction glides from note 60.
     VoiceFixture fresh;
     fresh.params->glide_rate_scaled = 5.0f;
     fresh.pressKey(64);
     fresh.engine->updatePitch();
-    EXPECT_GT(fresh.engine->glidePitch, 60.0);
-    EXPECT_LT(fresh.engine->glidePitch, 60.1);
+    EXPECT_GT(fresh.engine->pitch.glide(), 60.0);
+    EXPECT_LT(fresh.engine->pitch.glide(), 60.1);
 }
 
 // Greatest distance in semitones of each oscillator from its undrifted pitch.
@@ -251,7 +251,8 @@ TEST(Pitch, BusPitchModulationThroughItsSmoother) {
                 EXPECT_NEAR(first[j] - base[j], c.moves[j] ? 36.0 * 0.125 : 0.0, 1e-3)
                     << (onBus ? "On" : "MW") << " destination " << c.destination << ", osc "
                     << j + 1;
-            const double smoother = onBus ? f.engine->onPitchSmoother : f.engine->mwPitchSmoother;
+            const double smoother =
+                onBus ? f.engine->pitch.onSmoother() : f.engine->pitch.mwSmoother();
             EXPECT_EQ(smoother, c.destination <= 2 ? 0.125 : 0.0);
         }
     }

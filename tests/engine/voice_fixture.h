@@ -48,7 +48,7 @@ struct VoiceFixture {
     // The same with the glide already there.
     void playNote(int note) {
         pressKey(note);
-        engine->glidePitch = note;
+        engine->pitch.setGlide(note);
     }
 };
 

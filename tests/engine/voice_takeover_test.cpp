@@ -20,6 +20,12 @@ struct ExchangePair {
     SynthEngine& outgoing = *outgoingEngine;
     SynthEngine& incoming = *incomingEngine;
     int32_t incomingSeed = 0; // the incoming engine's generator after a few draws
+    double incomingFastDrift = 0.0;
+    double incomingSmoothedDrift = 0.0;
+    struct NoBuses final : BusValues {
+        double mw() override { return 0.0; }
+        double on() override { return 0.0; }
+    } noBuses;
 
     ExchangePair() {
         // 37 keys down (the last sounds, in node 37), every third let go
@@ -34,10 +40,12 @@ struct ExchangePair {
             outgoing.queueNote(3 * k, 90 + k, k % 5 == 0 ? 0 : k);
         incoming.queueNote(4, 50, 60);
         incoming.processNotesAt(4);
-        outgoing.glidePitch = 71.25;
-        outgoing.osc1Drift.value = -3.0;
-        outgoing.osc2Drift.value = 4.0;
-        outgoing.osc3Drift.value = 7.0;
+        // The walkers wander apart over a few seconds of pitch steps.
+        for (int32_t n = 0; n < 150000; ++n)
+            outgoing.pitch.process(outgoingBlock, 60, noBuses);
+        for (int32_t n = 0; n < 5000; ++n)
+            incoming.pitch.process(incomingBlock, 60, noBuses);
+        outgoing.pitch.setGlide(71.25);
         outgoing.lfoPhase = 0.625;
         Envelope* envelopes[] = {&outgoing.filterEnvelopeGenerator,
                                  &outgoing.volumeEnvelopeGenerator};
@@ -60,8 +68,8 @@ struct ExchangePair {
         for (int32_t k = 0; k < 3; ++k)
             incoming.nextNoiseValue();
         incomingSeed = incoming.noiseSource.seed();
-        incoming.osc1FastDrift.value = 2.0;
-        incoming.osc1Drift.smoothed = 1.5;
+        incomingFastDrift = incoming.pitch.fastWalk(0).value;
+        incomingSmoothedDrift = incoming.pitch.slowWalk(0).smoothed;
         for (int32_t channel = 0; channel < 2; ++channel) {
             incoming.lowPass[channel]->lastResonance = 0.5;
             incoming.lowPass[channel]->lastCutoff = 1000.0;
@@ -77,6 +85,9 @@ struct ExchangePair {
 
 TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     auto pair = std::make_unique<ExchangePair>();
+    // Unlike before, so that the checks below can fail.
+    ASSERT_NE(pair->incoming.pitch.slowWalk(0).value, pair->outgoing.pitch.slowWalk(0).value);
+    ASSERT_NE(pair->incoming.pitch.fastWalk(0).value, pair->outgoing.pitch.fastWalk(0).value);
     pair->incoming.takeVoiceFrom(pair->outgoing);
     SynthEngine& in = pair->incoming;
     const SynthEngine& out = pair->outgoing;
@@ -95,10 +106,9 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     }
     EXPECT_EQ(&in.notes().head(), &in.notes().node(37));
 
-    EXPECT_EQ(in.glidePitch, 71.25);
-    EXPECT_EQ(in.osc1Drift.value, -3.0);
-    EXPECT_EQ(in.osc2Drift.value, 4.0);
-    EXPECT_EQ(in.osc3Drift.value, 7.0);
+    EXPECT_EQ(in.pitch.glide(), 71.25);
+    for (int32_t k = 0; k < 3; ++k)
+        EXPECT_EQ(in.pitch.slowWalk(k).value, out.pitch.slowWalk(k).value) << k;
     EXPECT_EQ(in.lfoPhase, 0.625);
 
     const Envelope* from[] = {&out.filterEnvelopeGenerator, &out.volumeEnvelopeGenerator};
@@ -130,8 +140,8 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
 
     EXPECT_EQ(in.lfoTriangle, 0.75);
     EXPECT_EQ(in.noiseSource.seed(), pair->incomingSeed);
-    EXPECT_EQ(in.osc1FastDrift.value, 2.0);
-    EXPECT_EQ(in.osc1Drift.smoothed, 1.5);
+    EXPECT_EQ(in.pitch.fastWalk(0).value, pair->incomingFastDrift);
+    EXPECT_EQ(in.pitch.slowWalk(0).smoothed, pair->incomingSmoothedDrift);
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(ExchangeEngines, SwapsEverythingAndCopiesTheCurrentBlock) {
     audio.blockA.smooth_countdown = 1;
     audio.blockB.smooth_countdown = 2;
     audio.crossfadePosition = 0.5f;
-    audio.engineA->glidePitch = 50.0;
+    audio.engineA->pitch.setGlide(50.0);
 
     exchangeEngines(audio.members.engines);
 
@@ -55,7 +55,7 @@ TEST(ExchangeEngines, SwapsEverythingAndCopiesTheCurrentBlock) {
     EXPECT_EQ(audio.spareDisplay, &audio.displayA);
     EXPECT_EQ(audio.engine, audio.engineB.get());
     EXPECT_EQ(audio.spareEngine, audio.engineA.get());
-    EXPECT_EQ(audio.engineB->glidePitch, 50.0);
+    EXPECT_EQ(audio.engineB->pitch.glide(), 50.0);
     EXPECT_EQ(audio.crossfadePosition, 0.0f);
     EXPECT_EQ(audio.blockB.cutoff, 0.3f);
     EXPECT_EQ(audio.blockB.osc2_on, 1);
