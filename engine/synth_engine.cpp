@@ -20,35 +20,19 @@ SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
     oscillatorBank = std::make_unique<OscillatorBank>(wavetableCache.get(), params, display);
     bankFrame = EngineFrame{};
 
-    for (int32_t channel = 0; channel < 2; ++channel) {
-        lowPass[channel] = std::make_unique<FilterStage>();
-        highPass[channel] = std::make_unique<FilterStage>();
-    }
-
     output = std::make_unique<OutputStage>();
 }
 
 SynthEngine::~SynthEngine() {
     wavetableCache.reset();
     oscillatorBank.reset();
-    for (int32_t channel = 0; channel < 2; ++channel) {
-        lowPass[channel].reset();
-        highPass[channel].reset();
-    }
     output.reset();
 }
 
 void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     noteList.copyFrom(outgoing.noteList);
 
-    for (int32_t channel = 0; channel < 2; ++channel) {
-        lowPass[channel]->forgetCoefficients();
-        highPass[channel]->forgetCoefficients();
-    }
-    cachedCutoffHz = -1.0;
-    cachedNoteHz = -1.0;
-    cachedNote = -1.0;
-    cachedSpacing = -1.0;
+    filterChain.forgetCoefficients();
 
     pitch.takeVoiceFrom(outgoing.pitch);
     lfoPhase = outgoing.lfoPhase;

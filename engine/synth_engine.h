@@ -12,7 +12,7 @@
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
 #include "engine/envelope.h"
-#include "engine/filter_stage.h"
+#include "engine/filter_chain.h"
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
@@ -140,17 +140,8 @@ struct SynthEngine {
     double volumeEnvelopeValue = 0.0;
     bool volumeEnvelopeReady = false; // per sample
     double filterEnvelopeValue = 0.0;
-    bool filterEnvelopeReady = false;         // per sample
-    std::unique_ptr<FilterStage> lowPass[2];  // per output channel
-    std::unique_ptr<FilterStage> highPass[2]; // per output channel
-    double cachedCutoffHz = 0.0;
-    double cachedNoteHz = 0.0;
-    double cachedCutoffNote = 0.0;
-    double cachedNote = 0.0;
-    double cachedSpacingFactor = 1.0;
-    double cachedSpacing = 0.0;
-    double cutoffNoteSmoother = 60.0;
-    double spacingSmoother = 0.0;
+    bool filterEnvelopeReady = false; // per sample
+    FilterChain filterChain;
     double panSmoother = 0.0;
     double panPosition = 0.0;
     double gainSmoother = 0.0;

@@ -100,6 +100,11 @@ void SynthEngine::updatePitch() {
     osc3Frequency = f.hz[2];
 }
 
+double SynthEngine::filter(double input, double envelope, int32_t channel) {
+    Buses buses(*this);
+    return filterChain.process(input, envelope, channel, *params, pitch.glide(), buses);
+}
+
 double SynthEngine::mix() {
     // A source's level with the buses that reach its amount, cubed.
     const auto level = [this](float base, PgmDestination pgmDestination) {

@@ -71,15 +71,16 @@ struct ExchangePair {
         incomingFastDrift = incoming.pitch.fastWalk(0).value;
         incomingSmoothedDrift = incoming.pitch.slowWalk(0).smoothed;
         for (int32_t channel = 0; channel < 2; ++channel) {
-            incoming.lowPass[channel]->lastResonance = 0.5;
-            incoming.lowPass[channel]->lastCutoff = 1000.0;
-            incoming.lowPass[channel]->state[0] = 0.125;
-            incoming.highPass[channel]->lastResonance = 0.5;
-            incoming.highPass[channel]->lastCutoff = 1000.0;
+            incoming.filterChain.lowPass[channel]->lastResonance = 0.5;
+            incoming.filterChain.lowPass[channel]->lastCutoff = 1000.0;
+            incoming.filterChain.lowPass[channel]->state[0] = 0.125;
+            incoming.filterChain.highPass[channel]->lastResonance = 0.5;
+            incoming.filterChain.highPass[channel]->lastCutoff = 1000.0;
         }
-        incoming.cachedCutoffHz = incoming.cachedNoteHz = incoming.cachedNote = 300.0;
-        incoming.cachedSpacing = 0.5;
-        incoming.cachedSpacingFactor = 1.25;
+        incoming.filterChain.cachedCutoffHz = incoming.filterChain.cachedNoteHz =
+            incoming.filterChain.cachedNote = 300.0;
+        incoming.filterChain.cachedSpacing = 0.5;
+        incoming.filterChain.cachedSpacingFactor = 1.25;
     }
 };
 
@@ -126,17 +127,18 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     }
 
     for (int32_t channel = 0; channel < 2; ++channel) {
-        for (const FilterStage* stage : {in.lowPass[channel].get(), in.highPass[channel].get()}) {
+        for (const FilterStage* stage :
+             {in.filterChain.lowPass[channel].get(), in.filterChain.highPass[channel].get()}) {
             EXPECT_EQ(stage->lastResonance, -1.0);
             EXPECT_EQ(stage->lastCutoff, 0.0);
         }
-        EXPECT_EQ(in.lowPass[channel]->state[0], 0.125) << "signal state stays";
+        EXPECT_EQ(in.filterChain.lowPass[channel]->state[0], 0.125) << "signal state stays";
     }
-    EXPECT_EQ(in.cachedCutoffHz, -1.0);
-    EXPECT_EQ(in.cachedNoteHz, -1.0);
-    EXPECT_EQ(in.cachedNote, -1.0);
-    EXPECT_EQ(in.cachedSpacing, -1.0);
-    EXPECT_EQ(in.cachedSpacingFactor, 1.25);
+    EXPECT_EQ(in.filterChain.cachedCutoffHz, -1.0);
+    EXPECT_EQ(in.filterChain.cachedNoteHz, -1.0);
+    EXPECT_EQ(in.filterChain.cachedNote, -1.0);
+    EXPECT_EQ(in.filterChain.cachedSpacing, -1.0);
+    EXPECT_EQ(in.filterChain.cachedSpacingFactor, 1.25);
 
     EXPECT_EQ(in.lfoTriangle, 0.75);
     EXPECT_EQ(in.noiseSource.seed(), pair->incomingSeed);
