@@ -10,8 +10,7 @@ constexpr int32_t kAgeingPeriod = 1024;
 } // namespace
 
 SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
-    : filterEnvelopeGenerator(0, params), volumeEnvelopeGenerator(1, params),
-      osc1Frequency(params->a4_frequency), osc2Frequency(params->a4_frequency),
+    : envelopes(params), osc1Frequency(params->a4_frequency), osc2Frequency(params->a4_frequency),
       osc3Frequency(params->a4_frequency), params(params), display(display) {
     // The scalar members, the envelopes, the drift walkers and the smoothers
     // hold no storage and take their starting values above; the parts that
@@ -37,8 +36,7 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     pitch.takeVoiceFrom(outgoing.pitch);
     lfoPhase = outgoing.lfoPhase;
 
-    filterEnvelopeGenerator.takeStateFrom(outgoing.filterEnvelopeGenerator);
-    volumeEnvelopeGenerator.takeStateFrom(outgoing.volumeEnvelopeGenerator);
+    envelopes.takeVoiceFrom(outgoing.envelopes);
 }
 
 // One call renders engine samples until the output stage holds the block's

@@ -11,13 +11,13 @@
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
-#include "engine/envelope.h"
 #include "engine/filter_chain.h"
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
 #include "engine/output_stage.h"
 #include "engine/pitch.h"
+#include "engine/voice_envelopes.h"
 #include "engine/wavetable_cache.h"
 #include "params/parameter_block.h"
 
@@ -64,9 +64,9 @@ struct SynthEngine {
     // Steps the shared generator (see NoiseSource) and returns its bipolar value.
     double nextNoiseValue();
 
-    // Envelope values of the current engine sample (per sample).
-    double filterEnvelope();
-    double volumeEnvelope();
+    // Envelope values of the current engine sample.
+    double filterEnvelope() const { return envelopes.filterValue(); }
+    double volumeEnvelope() const { return envelopes.volumeValue(); }
 
     void updateLfo();
     void updatePitch();
@@ -104,15 +104,13 @@ struct SynthEngine {
 
     // --- State ---
     VoiceSample sample;
-    int32_t lastGateMode = 0;            // gate as seen by the previous control step
     std::unique_ptr<OutputStage> output; // to the host's buffers at the host's rate
     int32_t sampleCounter = 0;           // runs 1..1024; ages the tables and paces the envelopes
     std::unique_ptr<WavetableCache> wavetableCache;
     std::unique_ptr<OscillatorBank> oscillatorBank;
     bool bankFrameReady = false; // per sample
     EngineFrame bankFrame;
-    Envelope filterEnvelopeGenerator;
-    Envelope volumeEnvelopeGenerator;
+    VoiceEnvelopes envelopes;
     Pitch pitch;
     double osc1Frequency = 0.0; // Hz, from the pitch step to the oscillators
     bool osc1Ready = false;     // per sample
@@ -137,10 +135,6 @@ struct SynthEngine {
     double lfoSampleHoldSmoothed = 0.0;
     double lfoRateHz = 50.0;
     double sampleHoldSmoother = 0.0;
-    double volumeEnvelopeValue = 0.0;
-    bool volumeEnvelopeReady = false; // per sample
-    double filterEnvelopeValue = 0.0;
-    bool filterEnvelopeReady = false; // per sample
     FilterChain filterChain;
     double panSmoother = 0.0;
     double panPosition = 0.0;

@@ -1,5 +1,4 @@
-// The per-sample control step, the mixer and the two per-sample envelope
-// values.
+// The per-sample control step and the mixer.
 #include "engine/synth_engine.h"
 
 #include <algorithm>
@@ -42,12 +41,10 @@ void SynthEngine::controlStep(int32_t index) {
     osc1Ready = false;
     osc2Ready = false;
     osc3Ready = false;
-    filterEnvelopeReady = false;
-    volumeEnvelopeReady = false;
 
-    sample.filterEnvelope = filterEnvelope();
-    sample.volumeEnvelope = volumeEnvelope();
-    lastGateMode = params->gate;
+    envelopes.startSample(noteList.head().held, sampleCounter);
+    sample.filterEnvelope = envelopes.filterValue();
+    sample.volumeEnvelope = envelopes.volumeValue();
 
     // A silent voice stands still: nothing below advances.
     if (sample.volumeEnvelope <= kSilenceThreshold) return;
@@ -143,35 +140,4 @@ double SynthEngine::mix() {
 
 double SynthEngine::nextNoiseValue() {
     return noiseSource.nextValue();
-}
-
-namespace {
-
-// Both envelopes alike: "On" holds the gate open (and restarts the envelope
-// when switched to), otherwise the sounding key is the gate. The envelope
-// steps on even engine samples only and holds its value in between.
-double envelopeForSample(Envelope& generator, double& cachedValue, bool& ready,
-                         const ParameterBlock& params, int32_t lastGateMode, const NoteNode& head,
-                         int32_t sampleCounter) {
-    if (ready) return cachedValue;
-    bool gate = head.held;
-    if (choiceOf<GateSource>(params.gate) == GateSource::On) {
-        if (choiceOf<GateSource>(lastGateMode) != GateSource::On) generator.trigger(false);
-        gate = true;
-    }
-    if (sampleCounter % 2 == 0) cachedValue = generator.tick(gate);
-    ready = true;
-    return cachedValue;
-}
-
-} // namespace
-
-double SynthEngine::filterEnvelope() {
-    return envelopeForSample(filterEnvelopeGenerator, filterEnvelopeValue, filterEnvelopeReady,
-                             *params, lastGateMode, noteList.head(), sampleCounter);
-}
-
-double SynthEngine::volumeEnvelope() {
-    return envelopeForSample(volumeEnvelopeGenerator, volumeEnvelopeValue, volumeEnvelopeReady,
-                             *params, lastGateMode, noteList.head(), sampleCounter);
 }

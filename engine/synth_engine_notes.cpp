@@ -17,10 +17,7 @@ public:
             engine.lfoPhase = kLfoKeyPhase;
     }
 
-    void voiceMoved(bool legato) override {
-        engine.filterEnvelopeGenerator.trigger(legato);
-        engine.volumeEnvelopeGenerator.trigger(legato);
-    }
+    void voiceMoved(bool legato) override { engine.envelopes.trigger(legato); }
 
 private:
     SynthEngine& engine;

@@ -255,7 +255,7 @@ TEST(Envelope, GateOnOpensWithoutAKeyAndHoldsTheSustain) {
     h.setKnob(&ParameterBlock::volume_sustain, &ParameterBlock::volume_sustain_smoothed, 0.5f);
     h.renderTraced(2000);
     EXPECT_EQ(h.trace[1999].volumeEnvelope, 0.125);
-    EXPECT_EQ(h.engine->volumeEnvelopeGenerator.stage, 1);
+    EXPECT_EQ(h.engine->envelopes.volume.stage, 1);
 }
 
 } // namespace

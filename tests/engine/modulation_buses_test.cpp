@@ -110,8 +110,7 @@ TEST(ModulationBuses, SourcesAndTheirSigns) {
         e.lfoSampleHold = 0.6;
         e.lfoSampleHoldSmoothed = 0.125;
         f.holdFilterEnvelope(0.5);
-        e.volumeEnvelopeReady = true;
-        e.volumeEnvelopeValue = 0.3;
+        e.envelopes.hold(e.envelopes.filterValue(), 0.3);
         e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
         e.osc1Output = 0.75;
         e.osc2Output = -0.375;

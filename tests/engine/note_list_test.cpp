@@ -41,7 +41,7 @@ TEST_P(KeyboardModes, Scenario) {
     for (size_t k = 0; k < c.steps.size(); ++k) {
         const Step& s = c.steps[k];
         // Mark both envelopes as sustaining mid-way, to see what the step does.
-        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+        for (Envelope* env : {&e.envelopes.filter, &e.envelopes.volume}) {
             env->stage = 1;
             env->elapsedTime = 0.5f;
         }
@@ -54,7 +54,7 @@ TEST_P(KeyboardModes, Scenario) {
         SCOPED_TRACE("step " + std::to_string(k));
         EXPECT_EQ(e.notes().head().note, s.headNote);
         EXPECT_EQ(e.notes().head().held, s.headHeld);
-        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+        for (Envelope* env : {&e.envelopes.filter, &e.envelopes.volume}) {
             const bool restarted = env->stage == 0 && env->elapsedTime == 0.0f;
             EXPECT_EQ(restarted, s.envelopes == Voice::Restart);
         }

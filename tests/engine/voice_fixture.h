@@ -23,7 +23,6 @@ struct VoiceFixture {
         engine->mwBusReady = engine->onBusReady = false;
         engine->bankFrameReady = false;
         engine->osc1Ready = engine->osc2Ready = engine->osc3Ready = false;
-        engine->filterEnvelopeReady = engine->volumeEnvelopeReady = false;
     }
 
     // Holds both bus values for the current sample.
@@ -34,8 +33,7 @@ struct VoiceFixture {
     }
 
     void holdFilterEnvelope(double value) {
-        engine->filterEnvelopeReady = true;
-        engine->filterEnvelopeValue = value;
+        engine->envelopes.hold(value, engine->envelopes.volumeValue());
     }
 
     // The sounding note becomes note: its key goes down and, in the default

@@ -47,8 +47,7 @@ struct ExchangePair {
             incoming.pitch.process(incomingBlock, 60, noBuses);
         outgoing.pitch.setGlide(71.25);
         outgoing.lfoPhase = 0.625;
-        Envelope* envelopes[] = {&outgoing.filterEnvelopeGenerator,
-                                 &outgoing.volumeEnvelopeGenerator};
+        Envelope* envelopes[] = {&outgoing.envelopes.filter, &outgoing.envelopes.volume};
         for (int32_t e = 0; e < 2; ++e) {
             Envelope& env = *envelopes[e];
             env.stage = 2 + e;
@@ -62,8 +61,8 @@ struct ExchangePair {
             env.segmentLength[0] = 5.0f;
         }
 
-        incoming.filterEnvelopeGenerator.rateCountdown = 17;
-        incoming.volumeEnvelopeGenerator.rateCountdown = 17;
+        incoming.envelopes.filter.rateCountdown = 17;
+        incoming.envelopes.volume.rateCountdown = 17;
         incoming.lfoTriangle = 0.75;
         for (int32_t k = 0; k < 3; ++k)
             incoming.nextNoiseValue();
@@ -112,8 +111,8 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
         EXPECT_EQ(in.pitch.slowWalk(k).value, out.pitch.slowWalk(k).value) << k;
     EXPECT_EQ(in.lfoPhase, 0.625);
 
-    const Envelope* from[] = {&out.filterEnvelopeGenerator, &out.volumeEnvelopeGenerator};
-    const Envelope* to[] = {&in.filterEnvelopeGenerator, &in.volumeEnvelopeGenerator};
+    const Envelope* from[] = {&out.envelopes.filter, &out.envelopes.volume};
+    const Envelope* to[] = {&in.envelopes.filter, &in.envelopes.volume};
     for (int32_t e = 0; e < 2; ++e) {
         EXPECT_EQ(to[e]->stage, from[e]->stage);
         EXPECT_EQ(to[e]->value, from[e]->value);
