@@ -1,7 +1,6 @@
-// The two modulation buses, "MW" (depth on the mod wheel) and "On" (always
-// active): source x shaping x amount, evaluated once per engine sample at the
-// first request and cached.
-#include "engine/synth_engine.h"
+#include "engine/modulation_buses.h"
+
+#include "params/choices.h"
 
 #include <algorithm>
 
@@ -21,8 +20,7 @@ struct BusRouting {
 
 constexpr double kMaximum = 1.3; // no lower bound
 
-double pgmSourceValue(SynthEngine& engine, const BusRouting& bus) {
-    const ParameterBlock& p = *engine.params;
+double pgmSourceValue(const ParameterBlock& p, BusSources& sources, const BusRouting& bus) {
     switch (choiceOf<PgmSource>(bus.pgmSource)) {
     case PgmSource::Off:
         return 0.0; // "Off"
@@ -32,31 +30,31 @@ double pgmSourceValue(SynthEngine& engine, const BusRouting& bus) {
         return -1.535;       // "-Constant"
     case PgmSource::Noise: { // "Noise": the shared generator, smoothed per bus
         double& s = *bus.noiseSmoother;
-        s = engine.nextNoiseValue() * 4.0 * (1.0 - 0.99) + 0.99 * s;
+        s = sources.nextNoise() * 4.0 * (1.0 - 0.99) + 0.99 * s;
         return s;
     }
     case PgmSource::FilterEnvelope:
-        return engine.filterEnvelope(); // "Filt Env"
+        return sources.filterEnvelope(); // "Filt Env"
     case PgmSource::NegativeFilterEnvelope:
-        return -engine.filterEnvelope(); // "-Filt Env"
+        return -sources.filterEnvelope(); // "-Filt Env"
     case PgmSource::SustainMinusFilterEnvelope:
-        return p.filter_sustain_smoothed - engine.filterEnvelope(); // "S - F. Env"
+        return p.filter_sustain_smoothed - sources.filterEnvelope(); // "S - F. Env"
     case PgmSource::FilterEnvelopeMinusSustain:
-        return engine.filterEnvelope() - p.filter_sustain_smoothed; // "F. Env - S"
+        return sources.filterEnvelope() - p.filter_sustain_smoothed; // "F. Env - S"
     case PgmSource::VolumeEnvelope:
-        return engine.volumeEnvelope(); // "Vol Env"
+        return sources.volumeEnvelope(); // "Vol Env"
     case PgmSource::NegativeVolumeEnvelope:
-        return -engine.volumeEnvelope(); // "-Vol Env"
+        return -sources.volumeEnvelope(); // "-Vol Env"
     case PgmSource::SustainMinusVolumeEnvelope:
-        return p.volume_sustain_smoothed - engine.volumeEnvelope(); // "S - V. Env"
+        return p.volume_sustain_smoothed - sources.volumeEnvelope(); // "S - V. Env"
     case PgmSource::VolumeEnvelopeMinusSustain:
-        return engine.volumeEnvelope() - p.volume_sustain_smoothed; // "V. Env - S"
+        return sources.volumeEnvelope() - p.volume_sustain_smoothed; // "V. Env - S"
     case PgmSource::FilteredSampleHold:
-        return engine.lfoSampleHoldSmoothed; // "S+H Filt"
+        return sources.lfoSampleHoldSmoothed(); // "S+H Filt"
     case PgmSource::Osc1:
-        return -engine.oscillator1(); // "Osc 1"
+        return -sources.oscillator(0); // "Osc 1"
     case PgmSource::Osc2:
-        return -engine.oscillator2(); // "Osc 2"
+        return -sources.oscillator(1); // "Osc 2"
     default:
         return 0.0;
     }
@@ -67,8 +65,8 @@ double frequencyKnob(int32_t sensitivity, float sensitiveSmoothed, float normalS
     return ((sensitivity != 0 ? sensitiveSmoothed : normalSmoothed) - 0.5) * 2.0;
 }
 
-double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
-    const ParameterBlock& p = *engine.params;
+double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
+                       const BusRouting& bus) {
     switch (choiceOf<PgmShaping>(bus.pgmShaping)) {
     case PgmShaping::Off:
         return 0.0; // "Off"
@@ -79,8 +77,8 @@ double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
     case PgmShaping::ModWheel:
         return p.mod_wheel_smoothed; // "MW"
     case PgmShaping::Note:
-        return engine.notes().head().note / 127.0; // "Note"
-    case PgmShaping::LfoRate:                      // "LFO Rate"
+        return sources.soundingNote().note / 127.0; // "Note"
+    case PgmShaping::LfoRate:                       // "LFO Rate"
         return choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync ? p.lfo_rate_synced / 19.0
                                                               : p.lfo_rate_smoothed;
     case PgmShaping::Glide:
@@ -90,9 +88,9 @@ double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
     // Items 8 and 9 swap between the two lists: each bus offers the other
     // bus's value and the On amount.
     case PgmShaping::OnAmount:
-        return bus.isMw ? p.on_amount_smoothed : engine.mwBus();
+        return bus.isMw ? p.on_amount_smoothed : buses.mw(p, sources);
     case PgmShaping::OnBus:
-        return bus.isMw ? engine.onBus() : p.on_amount_smoothed;
+        return bus.isMw ? buses.on(p, sources) : p.on_amount_smoothed;
     case PgmShaping::Osc1Octave:
         return p.osc1_octave / 5.0;
     case PgmShaping::Osc1Wave:
@@ -152,23 +150,24 @@ double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
     }
 }
 
-double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
+double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
+                   const BusRouting& bus) {
     double a;
     switch (choiceOf<BusSource>(bus.source)) {
     case BusSource::Triangle:
-        a = engine.lfoTriangle;
+        a = sources.lfoTriangle();
         break; // "Triangle"
     case BusSource::Square:
-        a = std::max(0.0, engine.lfoSquare);
+        a = std::max(0.0, sources.lfoSquare());
         break; // "Square"
     case BusSource::Osc3:
-        a = -engine.oscillator3();
+        a = -sources.oscillator(2);
         break; // "OSC 3"
     case BusSource::SampleHold:
-        a = engine.lfoSampleHold;
+        a = sources.lfoSampleHold();
         break; // "S+H"
     case BusSource::Programmer:
-        a = pgmSourceValue(engine, bus);
+        a = pgmSourceValue(p, sources, bus);
         break; // "Programmer"
     default:
         a = 0.0;
@@ -177,16 +176,16 @@ double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
     double c;
     switch (choiceOf<BusShaping>(bus.shaping)) {
     case BusShaping::FilterEnvelope:
-        c = 3.7 * engine.filterEnvelope() + 0.2;
+        c = 3.7 * sources.filterEnvelope() + 0.2;
         break; // "Filter Envelope"
     case BusShaping::Velocity:
-        c = engine.notes().head().velocity / 127.0;
+        c = sources.soundingNote().velocity / 127.0;
         break; // "Velocity"
     case BusShaping::Pressure:
-        c = engine.params->channel_pressure;
+        c = p.channel_pressure;
         break; // "Pressure"
     case BusShaping::Programmer:
-        c = pgmShapingValue(engine, bus);
+        c = pgmShapingValue(buses, p, sources, bus);
         break; // "Programmer"
     default:
         c = 0.0;
@@ -198,25 +197,23 @@ double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
 
 } // namespace
 
-double SynthEngine::mwBus() {
-    if (mwBusReady) return mwBusValue;
+double ModulationBuses::mw(const ParameterBlock& p, BusSources& sources) {
+    if (mwReady) return mwValue;
     // Ready before evaluating: a request that comes back here through the On
     // bus gets the previous sample's value instead of recursing.
-    mwBusReady = true;
-    const ParameterBlock& p = *params;
+    mwReady = true;
     const BusRouting bus{
         p.mw_source,          p.mw_shaping,         p.mw_pgm_source,  p.mw_pgm_shaping,
         p.mw_amount_smoothed, p.mod_wheel_smoothed, &mwNoiseSmoother, true};
-    mwBusValue = evaluateBus(*this, bus);
-    return mwBusValue;
+    mwValue = evaluateBus(*this, p, sources, bus);
+    return mwValue;
 }
 
-double SynthEngine::onBus() {
-    if (onBusReady) return onBusValue;
-    onBusReady = true; // see mwBus
-    const ParameterBlock& p = *params;
+double ModulationBuses::on(const ParameterBlock& p, BusSources& sources) {
+    if (onReady) return onValue;
+    onReady = true; // see mw
     const BusRouting bus{p.on_source,          p.on_shaping, p.on_pgm_source,  p.on_pgm_shaping,
                          p.on_amount_smoothed, 1.0,          &onNoiseSmoother, false};
-    onBusValue = evaluateBus(*this, bus);
-    return onBusValue;
+    onValue = evaluateBus(*this, p, sources, bus);
+    return onValue;
 }

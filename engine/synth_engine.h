@@ -12,6 +12,7 @@
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
 #include "engine/filter_chain.h"
+#include "engine/modulation_buses.h"
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
@@ -95,10 +96,29 @@ struct SynthEngine {
     const VoiceSample& currentSample() const { return sample; }
 
     // The buses as their consumers ask for them.
-    struct Buses final : BusValues {
-        explicit Buses(SynthEngine& engine) : engine(engine) {}
+    struct BusRequests final : BusValues {
+        explicit BusRequests(SynthEngine& engine) : engine(engine) {}
         double mw() override { return engine.mwBus(); }
         double on() override { return engine.onBus(); }
+        SynthEngine& engine;
+    };
+
+    // What the buses read from the rest of the voice.
+    struct Sources final : BusSources {
+        explicit Sources(SynthEngine& engine) : engine(engine) {}
+        double lfoTriangle() override { return engine.lfoTriangle; }
+        double lfoSquare() override { return engine.lfoSquare; }
+        double lfoSampleHold() override { return engine.lfoSampleHold; }
+        double lfoSampleHoldSmoothed() override { return engine.lfoSampleHoldSmoothed; }
+        double oscillator(int32_t index) override {
+            return index == 0   ? engine.oscillator1()
+                   : index == 1 ? engine.oscillator2()
+                                : engine.oscillator3();
+        }
+        double filterEnvelope() override { return engine.filterEnvelope(); }
+        double volumeEnvelope() override { return engine.volumeEnvelope(); }
+        const NoteNode& soundingNote() override { return engine.noteList.head(); }
+        double nextNoise() override { return engine.nextNoiseValue(); }
         SynthEngine& engine;
     };
 
@@ -122,12 +142,7 @@ struct SynthEngine {
     bool osc3Ready = false;
     double osc3Output = 0.0;
     NoiseSource noiseSource;
-    double mwNoiseSmoother = 0.0;
-    bool mwBusReady = false; // per sample
-    double mwBusValue = 0.0;
-    double onNoiseSmoother = 0.0;
-    bool onBusReady = false; // per sample
-    double onBusValue = 0.0;
+    ModulationBuses buses;
     double lfoPhase = 0.0;
     double lfoTriangle = 0.0;
     double lfoSquare = 0.0;

@@ -35,8 +35,7 @@ bool onReaches(const ParameterBlock& p, PgmDestination pgmDestination) {
 void SynthEngine::controlStep(int32_t index) {
     processNotesAt(index);
 
-    mwBusReady = false;
-    onBusReady = false;
+    buses.newSample();
     bankFrameReady = false;
     osc1Ready = false;
     osc2Ready = false;
@@ -90,16 +89,26 @@ void SynthEngine::controlStep(int32_t index) {
 }
 
 void SynthEngine::updatePitch() {
-    Buses buses(*this);
-    const OscillatorFrequencies f = pitch.process(*params, noteList.head().note, buses);
+    BusRequests requests(*this);
+    const OscillatorFrequencies f = pitch.process(*params, noteList.head().note, requests);
     osc1Frequency = f.hz[0];
     osc2Frequency = f.hz[1];
     osc3Frequency = f.hz[2];
 }
 
 double SynthEngine::filter(double input, double envelope, int32_t channel) {
-    Buses buses(*this);
-    return filterChain.process(input, envelope, channel, *params, pitch.glide(), buses);
+    BusRequests requests(*this);
+    return filterChain.process(input, envelope, channel, *params, pitch.glide(), requests);
+}
+
+double SynthEngine::mwBus() {
+    Sources sources(*this);
+    return buses.mw(*params, sources);
+}
+
+double SynthEngine::onBus() {
+    Sources sources(*this);
+    return buses.on(*params, sources);
 }
 
 double SynthEngine::mix() {

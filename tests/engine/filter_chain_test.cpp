@@ -38,7 +38,7 @@ TEST(FilterChain, BypassReturnsTheInputBitExactAndTouchesNothing) {
     }
     EXPECT_EQ(f.engine->filterChain.cutoffNoteSmoother, 61.25);
     EXPECT_EQ(f.engine->filterChain.spacingSmoother, -0.5);
-    EXPECT_FALSE(f.engine->mwBusReady);
+    EXPECT_FALSE(f.engine->buses.mwTaken());
     EXPECT_EQ(f.engine->filterChain.lowPass[0]->lastCutoff, 0.0);
 }
 

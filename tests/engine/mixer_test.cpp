@@ -82,12 +82,11 @@ TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
     h.params.mw_pgm_dest = 4;    // "Osc 1 Amt"
     e.osc1Ready = true;
     e.osc1Output = 1.0;
-    e.mwBusReady = true;
-    e.mwBusValue = 0.25;
+    e.buses.holdMw(0.25);
     EXPECT_NEAR(e.mix(), 0.7 * 0.75 * 0.75 * 0.75, 1e-12);
-    e.mwBusValue = 2.0;
+    e.buses.holdMw(2.0);
     EXPECT_NEAR(e.mix(), 0.7, 1e-12);
-    e.mwBusValue = -2.0;
+    e.buses.holdMw(-2.0);
     EXPECT_EQ(e.mix(), 0.0);
 }
 

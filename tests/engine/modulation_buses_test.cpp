@@ -174,9 +174,10 @@ TEST(ModulationBuses, ShapingItems) {
             f.pressKey(64); // at velocity 100
             f.engine->lfoTriangle = 1.0;
             // The other bus, where an item asks for it, is held at 0.2.
-            f.engine->mwBusReady = !mw;
-            f.engine->onBusReady = mw;
-            f.engine->mwBusValue = f.engine->onBusValue = 0.2;
+            if (mw)
+                f.engine->buses.holdOn(0.2);
+            else
+                f.engine->buses.holdMw(0.2);
             double cValue = mw ? c.mwList : c.onList;
             if (cValue == -1.0) cValue = 0.2;
             const double amount = mw ? 0.625 * 0.5 : 0.5;
@@ -201,12 +202,12 @@ TEST(ModulationBuses, EvaluatedOncePerSample) {
     f.engine->onBus();
     EXPECT_EQ(f.engine->noiseSource.seed(), once);
     // The noise is smoothed: 4 x (1 - 0.99) of the generator's value.
-    EXPECT_NEAR(f.engine->onNoiseSmoother, once / 2147483647.0 * 0.04, 1e-12);
-    EXPECT_NEAR(first, 0.565 * f.engine->onNoiseSmoother * (0.89 * 1.0 + 1.0), 1e-12);
+    EXPECT_NEAR(f.engine->buses.onNoise(), once / 2147483647.0 * 0.04, 1e-12);
+    EXPECT_NEAR(first, 0.565 * f.engine->buses.onNoise() * (0.89 * 1.0 + 1.0), 1e-12);
     f.newSample();
     f.engine->onBus();
     EXPECT_NE(f.engine->noiseSource.seed(), once);
-    EXPECT_EQ(f.engine->mwNoiseSmoother, 0.0); // each bus has its own
+    EXPECT_EQ(f.engine->buses.mwNoise(), 0.0); // each bus has its own
 }
 
 TEST(ModulationBuses, TheBusPairResolvesWithoutRecursion) {

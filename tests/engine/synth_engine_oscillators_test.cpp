@@ -23,7 +23,7 @@ struct AccessorDriver {
     void newSample() {
         SynthEngine& e = *h.engine;
         e.bankFrameReady = e.osc1Ready = e.osc2Ready = e.osc3Ready = false;
-        e.mwBusReady = e.onBusReady = false;
+        e.buses.newSample();
     }
 
     std::vector<float> play(int oscillator, double hz, int samples) {
@@ -108,9 +108,8 @@ TEST(OscillatorAccessors, WaveValueTakesTheWaveBuses) {
         d.h.params.on_destination = c.onDestination;
         d.h.params.osc2_wave_smoothed = c.wave;
         d.newSample();
-        e.mwBusReady = e.onBusReady = true; // this sample's bus values
-        e.mwBusValue = c.mw;
-        e.onBusValue = c.on;
+        e.buses.holdMw(c.mw); // this sample's bus values
+        e.buses.holdOn(c.on);
         e.oscillator2();
         EXPECT_FLOAT_EQ(e.oscillatorBank->oscWave[1], c.handed);
         EXPECT_EQ(e.oscillatorBank->oscWave[0], 0.0f);

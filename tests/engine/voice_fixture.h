@@ -20,16 +20,15 @@ struct VoiceFixture {
 
     // A new engine sample: what the control step clears before anyone asks.
     void newSample() {
-        engine->mwBusReady = engine->onBusReady = false;
+        engine->buses.newSample();
         engine->bankFrameReady = false;
         engine->osc1Ready = engine->osc2Ready = engine->osc3Ready = false;
     }
 
     // Holds both bus values for the current sample.
     void holdBuses(double mw, double on) {
-        engine->mwBusReady = engine->onBusReady = true;
-        engine->mwBusValue = mw;
-        engine->onBusValue = on;
+        engine->buses.holdMw(mw);
+        engine->buses.holdOn(on);
     }
 
     void holdFilterEnvelope(double value) {
