@@ -12,6 +12,7 @@
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
 #include "engine/filter_chain.h"
+#include "engine/mixer.h"
 #include "engine/modulation_buses.h"
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
@@ -104,7 +105,7 @@ struct SynthEngine {
     };
 
     // What the buses read from the rest of the voice.
-    struct Sources final : BusSources {
+    struct Sources final : BusSources, MixerSources {
         explicit Sources(SynthEngine& engine) : engine(engine) {}
         double lfoTriangle() override { return engine.lfoTriangle; }
         double lfoSquare() override { return engine.lfoSquare; }
@@ -119,6 +120,9 @@ struct SynthEngine {
         double volumeEnvelope() override { return engine.volumeEnvelope(); }
         const NoteNode& soundingNote() override { return engine.noteList.head(); }
         double nextNoise() override { return engine.nextNoiseValue(); }
+        double noise() override {
+            return engine.noiseSource.process(choiceOf<NoiseCircuit>(engine.params->noise_circuit));
+        }
         SynthEngine& engine;
     };
 
@@ -143,6 +147,7 @@ struct SynthEngine {
     double osc3Output = 0.0;
     NoiseSource noiseSource;
     ModulationBuses buses;
+    Mixer mixer;
     double lfoPhase = 0.0;
     double lfoTriangle = 0.0;
     double lfoSquare = 0.0;
@@ -151,9 +156,6 @@ struct SynthEngine {
     double lfoRateHz = 50.0;
     double sampleHoldSmoother = 0.0;
     FilterChain filterChain;
-    double panSmoother = 0.0;
-    double panPosition = 0.0;
-    double gainSmoother = 0.0;
     NoteList noteList;
     ParameterBlock* params; // not owned
     DisplayBlock* display;  // not owned

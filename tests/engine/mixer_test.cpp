@@ -115,7 +115,7 @@ TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSamp
         ++first;
     EXPECT_EQ(h.trace[first].gain, 2.25);
     EXPECT_EQ(h.trace[63].gain, 2.25);
-    EXPECT_EQ(e.gainSmoother, 0.0); // untouched without a bus on the volume
+    EXPECT_EQ(e.mixer.gainSmoother(), 0.0); // untouched without a bus on the volume
     EXPECT_EQ(h.trace[first].pan, 0.0);
 
     // The gain follows the cube of the volume.
@@ -201,8 +201,8 @@ TEST(ControlStep, BusOnMasterVolumeGlidesThroughItsSmootherFromZero) {
     // The sum is clamped to 1 before smoothing.
     h.routeOn(8, 1.0f);
     h.renderTraced(3000);
-    EXPECT_NEAR(e.gainSmoother, 1.0, 1e-9);
-    EXPECT_LE(e.gainSmoother, 1.0);
+    EXPECT_NEAR(e.mixer.gainSmoother(), 1.0, 1e-9);
+    EXPECT_LE(e.mixer.gainSmoother(), 1.0);
 }
 
 TEST(ControlStep, PanFollowsItsBusesAndGlidesBackToTheCentre) {
@@ -221,7 +221,7 @@ TEST(ControlStep, PanFollowsItsBusesAndGlidesBackToTheCentre) {
     h.routeMw(3, 1.0f);
     h.renderTraced(3000);
     EXPECT_EQ(h.trace[2999].pan, 1.0);
-    EXPECT_NEAR(e.panSmoother, target + kConstantBus, 1e-6);
+    EXPECT_NEAR(e.mixer.panSmoother(), target + kConstantBus, 1e-6);
     EXPECT_EQ(h.left.back(), 0.0f);
 
     // Routed elsewhere, the pan glides back towards 0.

@@ -101,7 +101,6 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.noteOff(72);
     h.engine->processNotesAt(0);
     h.engine->lfoPhase = 0.3;
-    h.engine->panPosition = 0.0;
     const double glide = h.engine->pitch.glide();
     const EngineFrame phase = h.engine->oscillatorBank->phase;
     h.render(3000);
