@@ -2,10 +2,12 @@
 // the values of one ParameterBlock and the events of its note list into stereo
 // frames, one engine sample at a time, and resamples them to the host's rate.
 //
-// Members are read and written directly by the engine's parts, by the audio
-// callback's engine exchange and, for the note list, by the MIDI input. The
-// members marked "per sample" are caches that the control step invalidates at
-// the start of every engine sample.
+// The voice is composed of units: the note list, the envelopes, the LFO, the
+// pitch, the oscillator bank, the noise source, the modulation buses, the
+// mixer, the filter chain and the output stage. Units that need another
+// unit's value of the current sample ask the engine for it, which evaluates
+// it at the first request; the members marked "per sample" are such values,
+// forgotten at the start of every engine sample.
 #pragma once
 
 #include "engine/display_block.h"
@@ -96,47 +98,34 @@ struct SynthEngine {
     };
     const VoiceSample& currentSample() const { return sample; }
 
-    // The buses as their consumers ask for them.
-    struct BusRequests final : BusValues {
-        explicit BusRequests(SynthEngine& engine) : engine(engine) {}
-        double mw() override { return engine.mwBus(); }
-        double on() override { return engine.onBus(); }
-        SynthEngine& engine;
-    };
-
-    // What the buses read from the rest of the voice.
-    struct Sources final : BusSources, MixerSources {
-        explicit Sources(SynthEngine& engine) : engine(engine) {}
-        double lfoTriangle() override { return engine.lfoTriangle; }
-        double lfoSquare() override { return engine.lfoSquare; }
-        double lfoSampleHold() override { return engine.lfoSampleHold; }
-        double lfoSampleHoldSmoothed() override { return engine.lfoSampleHoldSmoothed; }
-        double oscillator(int32_t index) override {
-            return index == 0   ? engine.oscillator1()
-                   : index == 1 ? engine.oscillator2()
-                                : engine.oscillator3();
-        }
-        double filterEnvelope() override { return engine.filterEnvelope(); }
-        double volumeEnvelope() override { return engine.volumeEnvelope(); }
-        const NoteNode& soundingNote() override { return engine.noteList.head(); }
-        double nextNoise() override { return engine.nextNoiseValue(); }
-        double noise() override {
-            return engine.noiseSource.process(choiceOf<NoiseCircuit>(engine.params->noise_circuit));
-        }
-        SynthEngine& engine;
-    };
-
-    // --- State ---
-    VoiceSample sample;
-    std::unique_ptr<OutputStage> output; // to the host's buffers at the host's rate
-    int32_t sampleCounter = 0;           // runs 1..1024; ages the tables and paces the envelopes
+    // --- Units, in signal order ---
+    NoteList noteList;
+    VoiceEnvelopes envelopes;
+    // The LFO: phase and rate (Hz) and this sample's outputs.
+    double lfoPhase = 0.0;
+    double lfoTriangle = 0.0;
+    double lfoSquare = 0.0;
+    double lfoSampleHold = 0.0;
+    double lfoSampleHoldSmoothed = 0.0;
+    double lfoRateHz = 50.0;
+    double sampleHoldSmoother = 0.0;
+    Pitch pitch;
     std::unique_ptr<WavetableCache> wavetableCache;
     std::unique_ptr<OscillatorBank> oscillatorBank;
+    NoiseSource noiseSource;
+    ModulationBuses buses;
+    Mixer mixer;
+    FilterChain filterChain;
+    std::unique_ptr<OutputStage> output; // to the host's buffers at the host's rate
+
+    // --- Between the units ---
+    VoiceSample sample;
+    int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
+    // The oscillator accessors: the frequencies the pitch step hands over,
+    // and the bank's frame and each oscillator's value once asked this sample.
     bool bankFrameReady = false; // per sample
     EngineFrame bankFrame;
-    VoiceEnvelopes envelopes;
-    Pitch pitch;
-    double osc1Frequency = 0.0; // Hz, from the pitch step to the oscillators
+    double osc1Frequency = 0.0; // Hz
     bool osc1Ready = false;     // per sample
     double osc1Output = 0.0;
     double osc2Frequency = 0.0;
@@ -145,18 +134,12 @@ struct SynthEngine {
     double osc3Frequency = 0.0;
     bool osc3Ready = false;
     double osc3Output = 0.0;
-    NoiseSource noiseSource;
-    ModulationBuses buses;
-    Mixer mixer;
-    double lfoPhase = 0.0;
-    double lfoTriangle = 0.0;
-    double lfoSquare = 0.0;
-    double lfoSampleHold = 0.0;
-    double lfoSampleHoldSmoothed = 0.0;
-    double lfoRateHz = 50.0;
-    double sampleHoldSmoother = 0.0;
-    FilterChain filterChain;
-    NoteList noteList;
     ParameterBlock* params; // not owned
     DisplayBlock* display;  // not owned
+
+private:
+    // What one unit asks of the others, answered by the engine (see
+    // synth_engine_control.cpp).
+    struct BusRequests;
+    struct Sources;
 };

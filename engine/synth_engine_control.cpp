@@ -1,6 +1,36 @@
 // The per-sample control step and the requests between the units.
 #include "engine/synth_engine.h"
 
+// The buses as their consumers ask for them.
+struct SynthEngine::BusRequests final : BusValues {
+    explicit BusRequests(SynthEngine& engine) : engine(engine) {}
+    double mw() override { return engine.mwBus(); }
+    double on() override { return engine.onBus(); }
+    SynthEngine& engine;
+};
+
+// What the buses and the mixer read from the rest of the voice.
+struct SynthEngine::Sources final : BusSources, MixerSources {
+    explicit Sources(SynthEngine& engine) : engine(engine) {}
+    double lfoTriangle() override { return engine.lfoTriangle; }
+    double lfoSquare() override { return engine.lfoSquare; }
+    double lfoSampleHold() override { return engine.lfoSampleHold; }
+    double lfoSampleHoldSmoothed() override { return engine.lfoSampleHoldSmoothed; }
+    double oscillator(int32_t index) override {
+        return index == 0   ? engine.oscillator1()
+               : index == 1 ? engine.oscillator2()
+                            : engine.oscillator3();
+    }
+    double filterEnvelope() override { return engine.filterEnvelope(); }
+    double volumeEnvelope() override { return engine.volumeEnvelope(); }
+    const NoteNode& soundingNote() override { return engine.noteList.head(); }
+    double nextNoise() override { return engine.nextNoiseValue(); }
+    double noise() override {
+        return engine.noiseSource.process(choiceOf<NoiseCircuit>(engine.params->noise_circuit));
+    }
+    SynthEngine& engine;
+};
+
 void SynthEngine::controlStep(int32_t index) {
     processNotesAt(index);
 
