@@ -10,14 +10,12 @@ constexpr int32_t kAgeingPeriod = 1024;
 } // namespace
 
 SynthEngine::SynthEngine(ParameterBlock* params, DisplayBlock* display)
-    : envelopes(params), osc1Frequency(params->a4_frequency), osc2Frequency(params->a4_frequency),
-      osc3Frequency(params->a4_frequency), params(params), display(display) {
+    : envelopes(params), oscillators(params->a4_frequency), params(params), display(display) {
     // The scalar members, the envelopes, the drift walkers and the smoothers
     // hold no storage and take their starting values above; the parts that
     // own storage are built here in a fixed order.
     wavetableCache = std::make_unique<WavetableCache>(params, display);
     oscillatorBank = std::make_unique<OscillatorBank>(wavetableCache.get(), params, display);
-    bankFrame = EngineFrame{};
 
     output = std::make_unique<OutputStage>();
 }

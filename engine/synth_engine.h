@@ -19,6 +19,7 @@
 #include "engine/noise_source.h"
 #include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
+#include "engine/oscillator_outputs.h"
 #include "engine/output_stage.h"
 #include "engine/pitch.h"
 #include "engine/voice_envelopes.h"
@@ -75,7 +76,7 @@ struct SynthEngine {
     void updateLfo();
     void updatePitch();
 
-    // Oscillator outputs of the current engine sample (per sample).
+    // Oscillator outputs of the current engine sample.
     double oscillator1();
     double oscillator2();
     double oscillator3();
@@ -112,6 +113,7 @@ struct SynthEngine {
     Pitch pitch;
     std::unique_ptr<WavetableCache> wavetableCache;
     std::unique_ptr<OscillatorBank> oscillatorBank;
+    OscillatorOutputs oscillators; // the bank's values as the voice reads them
     NoiseSource noiseSource;
     ModulationBuses buses;
     Mixer mixer;
@@ -121,21 +123,8 @@ struct SynthEngine {
     // --- Between the units ---
     VoiceSample sample;
     int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
-    // The oscillator accessors: the frequencies the pitch step hands over,
-    // and the bank's frame and each oscillator's value once asked this sample.
-    bool bankFrameReady = false; // per sample
-    EngineFrame bankFrame;
-    double osc1Frequency = 0.0; // Hz
-    bool osc1Ready = false;     // per sample
-    double osc1Output = 0.0;
-    double osc2Frequency = 0.0;
-    bool osc2Ready = false;
-    double osc2Output = 0.0;
-    double osc3Frequency = 0.0;
-    bool osc3Ready = false;
-    double osc3Output = 0.0;
-    ParameterBlock* params; // not owned
-    DisplayBlock* display;  // not owned
+    ParameterBlock* params;    // not owned
+    DisplayBlock* display;     // not owned
 
 private:
     // What one unit asks of the others, answered by the engine (see

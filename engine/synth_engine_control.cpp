@@ -35,10 +35,7 @@ void SynthEngine::controlStep(int32_t index) {
     processNotesAt(index);
 
     buses.newSample();
-    bankFrameReady = false;
-    osc1Ready = false;
-    osc2Ready = false;
-    osc3Ready = false;
+    oscillators.newSample();
 
     envelopes.startSample(noteList.head().held, sampleCounter);
     sample.filterEnvelope = envelopes.filterValue();
@@ -59,9 +56,8 @@ void SynthEngine::controlStep(int32_t index) {
 void SynthEngine::updatePitch() {
     BusRequests requests(*this);
     const OscillatorFrequencies f = pitch.process(*params, noteList.head().note, requests);
-    osc1Frequency = f.hz[0];
-    osc2Frequency = f.hz[1];
-    osc3Frequency = f.hz[2];
+    for (int32_t k = 0; k < 3; ++k)
+        oscillators.setFrequency(k, f.hz[k]);
 }
 
 double SynthEngine::filter(double input, double envelope, int32_t channel) {
@@ -77,6 +73,21 @@ double SynthEngine::mwBus() {
 double SynthEngine::onBus() {
     Sources sources(*this);
     return buses.on(*params, sources);
+}
+
+double SynthEngine::oscillator1() {
+    BusRequests requests(*this);
+    return oscillators.output(0, *oscillatorBank, *params, requests);
+}
+
+double SynthEngine::oscillator2() {
+    BusRequests requests(*this);
+    return oscillators.output(1, *oscillatorBank, *params, requests);
+}
+
+double SynthEngine::oscillator3() {
+    BusRequests requests(*this);
+    return oscillators.output(2, *oscillatorBank, *params, requests);
 }
 
 double SynthEngine::mix() {

@@ -35,10 +35,9 @@ TEST_P(Mixer, AddsTheHeardOscillatorsAtTheirCubedLevels) {
     h.params.osc1_mix_smoothed = c.level[0];
     h.params.osc2_mix_smoothed = c.level[1];
     h.params.osc3_mix_smoothed = c.level[2];
-    e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
-    e.osc1Output = c.output[0];
-    e.osc2Output = c.output[1];
-    e.osc3Output = c.output[2];
+    e.oscillators.hold(0, c.output[0]);
+    e.oscillators.hold(1, c.output[1]);
+    e.oscillators.hold(2, c.output[2]);
     EXPECT_NEAR(e.mix(), c.expected, 1e-12);
 }
 
@@ -65,12 +64,11 @@ TEST(Mixer, UnheardSyncAndFmSourcesAreStillComputed) {
     h.params.one_two_sync = 1;
     h.params.three_one_fm = 1;
     h.params.osc2_mix_smoothed = 1.0f;
-    e.osc2Ready = true;
-    e.osc2Output = 0.5;
+    e.oscillators.hold(1, 0.5);
     const double m = e.mix();
-    EXPECT_TRUE(e.osc1Ready);
-    EXPECT_TRUE(e.osc3Ready);
-    EXPECT_TRUE(e.bankFrameReady);
+    EXPECT_TRUE(e.oscillators.asked(0));
+    EXPECT_TRUE(e.oscillators.asked(2));
+    EXPECT_TRUE(e.oscillators.frameRendered());
     EXPECT_EQ(m, 0.5 * 0.7); // only oscillator 2 is heard
 }
 
@@ -80,8 +78,7 @@ TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
     h.params.osc1_mix_smoothed = 0.5f;
     h.params.mw_destination = 5; // "Programmer"
     h.params.mw_pgm_dest = 4;    // "Osc 1 Amt"
-    e.osc1Ready = true;
-    e.osc1Output = 1.0;
+    e.oscillators.hold(0, 1.0);
     e.buses.holdMw(0.25);
     EXPECT_NEAR(e.mix(), 0.7 * 0.75 * 0.75 * 0.75, 1e-12);
     e.buses.holdMw(2.0);

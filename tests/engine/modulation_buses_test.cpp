@@ -57,12 +57,11 @@ TEST(ModulationBuses, MwBusIsSilentAtWheelZeroWhateverItsSource) {
         f.engine->lfoTriangle = -1.0;
         f.engine->lfoSquare = 1.225;
         f.engine->lfoSampleHold = 0.7;
-        f.engine->osc3Ready = true;
-        f.engine->osc3Output = 0.9;
+        f.engine->oscillators.hold(2, 0.9);
         EXPECT_EQ(f.engine->mwBus(), 0.0) << source;
         // The same routing with the wheel up is not silent (except the unknown item).
         f.newSample();
-        f.engine->osc3Ready = true;
+        f.engine->oscillators.hold(2, 0.9);
         p.mod_wheel_smoothed = 0.5f;
         if (source <= 4) {
             EXPECT_NE(f.engine->mwBus(), 0.0) << source;
@@ -111,10 +110,9 @@ TEST(ModulationBuses, SourcesAndTheirSigns) {
         e.lfoSampleHoldSmoothed = 0.125;
         f.holdFilterEnvelope(0.5);
         e.envelopes.hold(e.envelopes.filterValue(), 0.3);
-        e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
-        e.osc1Output = 0.75;
-        e.osc2Output = -0.375;
-        e.osc3Output = 0.25;
+        e.oscillators.hold(0, 0.75);
+        e.oscillators.hold(1, -0.375);
+        e.oscillators.hold(2, 0.25);
         EXPECT_NEAR(e.onBus(), 0.565 * c.a, 1e-7) << c.name;
     }
     VoiceFixture f;

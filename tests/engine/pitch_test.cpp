@@ -107,8 +107,9 @@ TEST(Pitch, OscillatorPitchesFromTheSettings) {
         f.playNote(c.note);
         f.engine->updatePitch();
         const double expected[3] = {c.p1, c.p2, c.p3};
-        const double got[3] = {f.engine->osc1Frequency, f.engine->osc2Frequency,
-                               f.engine->osc3Frequency};
+        const double got[3] = {f.engine->oscillators.frequency(0),
+                               f.engine->oscillators.frequency(1),
+                               f.engine->oscillators.frequency(2)};
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(semitonesOf(got[j]), expected[j] + kFirstDrift[j], 1e-6)
                 << c.name << ", oscillator " << j + 1;
@@ -121,7 +122,8 @@ TEST(Pitch, Note69AtOctaveSetting3IsTheReferenceFrequency) {
     f.params->a4_frequency = 432.0f;
     f.playNote(69);
     f.engine->updatePitch();
-    EXPECT_DOUBLE_EQ(f.engine->osc2Frequency, 432.0); // oscillator 2's fast drift starts at 0
+    EXPECT_DOUBLE_EQ(f.engine->oscillators.frequency(1),
+                     432.0); // oscillator 2's fast drift starts at 0
 }
 
 // Engine samples for the glide to land on the new note.
@@ -191,8 +193,9 @@ DriftSpan driftOver(int drift, int samples) {
     DriftSpan span;
     for (int n = 0; n < samples; ++n) {
         f.engine->updatePitch();
-        const double got[3] = {f.engine->osc1Frequency, f.engine->osc2Frequency,
-                               f.engine->osc3Frequency};
+        const double got[3] = {f.engine->oscillators.frequency(0),
+                               f.engine->oscillators.frequency(1),
+                               f.engine->oscillators.frequency(2)};
         for (int j = 0; j < 3; ++j) {
             const double d = semitonesOf(got[j]) - 69.0;
             span.lo[j] = std::fmin(span.lo[j], d);
@@ -238,15 +241,15 @@ TEST(Pitch, BusPitchModulationThroughItsSmoother) {
             (onBus ? f.params->mw_destination : f.params->on_destination) = 4; // "Wave"
             f.playNote(60);
             f.engine->updatePitch();
-            const double base[3] = {semitonesOf(f.engine->osc1Frequency),
-                                    semitonesOf(f.engine->osc2Frequency),
-                                    semitonesOf(f.engine->osc3Frequency)};
+            const double base[3] = {semitonesOf(f.engine->oscillators.frequency(0)),
+                                    semitonesOf(f.engine->oscillators.frequency(1)),
+                                    semitonesOf(f.engine->oscillators.frequency(2))};
             // Bus value 0.25 held: the smoother moves halfway each sample.
             f.holdBuses(onBus ? 0.0 : 0.25, onBus ? 0.25 : 0.0);
             f.engine->updatePitch();
-            const double first[3] = {semitonesOf(f.engine->osc1Frequency),
-                                     semitonesOf(f.engine->osc2Frequency),
-                                     semitonesOf(f.engine->osc3Frequency)};
+            const double first[3] = {semitonesOf(f.engine->oscillators.frequency(0)),
+                                     semitonesOf(f.engine->oscillators.frequency(1)),
+                                     semitonesOf(f.engine->oscillators.frequency(2))};
             for (int j = 0; j < 3; ++j)
                 EXPECT_NEAR(first[j] - base[j], c.moves[j] ? 36.0 * 0.125 : 0.0, 1e-3)
                     << (onBus ? "On" : "MW") << " destination " << c.destination << ", osc "

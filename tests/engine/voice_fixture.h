@@ -21,8 +21,7 @@ struct VoiceFixture {
     // A new engine sample: what the control step clears before anyone asks.
     void newSample() {
         engine->buses.newSample();
-        engine->bankFrameReady = false;
-        engine->osc1Ready = engine->osc2Ready = engine->osc3Ready = false;
+        engine->oscillators.newSample();
     }
 
     // Holds both bus values for the current sample.
