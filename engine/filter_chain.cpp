@@ -107,10 +107,13 @@ double FilterChain::process(double input, double filterEnvelope, int32_t channel
     if (choiceOf<FilterCircuit>(p.filter_circuit) == FilterCircuit::Bypass) return input;
 
     const Settings s = settle(filterEnvelope, channel, p, glide, buses);
-    double result = lowPass[channel]->process(false, s.lowPassPoles, p.filter_circuit, s.lowPassHz,
-                                              s.resonance, p.resonance_compensation_scaled, input);
-    if (s.highPassMode)
-        result = highPass[channel]->process(true, s.highPassPoles, p.filter_circuit, s.highPassHz,
-                                            0.0, 0.0, result);
+    FilterStage& low = *lowPass[channel];
+    FilterStage& high = *highPass[channel];
+    low.setCoefficients(p.filter_circuit, s.lowPassHz, s.resonance);
+    if (s.highPassMode) high.setCoefficients(p.filter_circuit, s.highPassHz, 0.0);
+
+    double result =
+        low.run(false, s.lowPassPoles, p.filter_circuit, p.resonance_compensation_scaled, input);
+    if (s.highPassMode) result = high.run(true, s.highPassPoles, p.filter_circuit, 0.0, result);
     return result;
 }

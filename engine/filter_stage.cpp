@@ -197,22 +197,23 @@ void FilterStage::hqStep(double xs, double y[4]) {
     }
 }
 
-double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
-                            double resonance, double compensation, double input) {
-    poles = std::clamp(poles, 1, 4);
-    const CircuitDrive& drive = kCircuitDrives[std::clamp(circuit, 0, kCircuitCount - 1)];
+namespace {
 
+const CircuitDrive& driveOf(int32_t circuit) {
+    return kCircuitDrives[std::clamp(circuit, 0, kCircuitCount - 1)];
+}
+
+} // namespace
+
+void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double resonance) {
+    const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
+    appliedResonance = r;
     if (r != lastResonance || cutoffHz != lastCutoff) {
         lastResonance = r;
         feedback = 0.42 * r;
         feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
     }
-
-    // The small offset keeps the ladder out of subnormal numbers.
-    const double x = input * 1.15 * drive.inputFactor + 0.0001;
-    inputRing.push(x);
-    upsample4(*fir, inputRing, upsampledRing);
 
     if (cutoffHz != lastCutoff) {
         lastCutoff = cutoffHz;
@@ -231,6 +232,18 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
             feedbackNorm = 1.0 / (stageGain4 * feedback + 1.0);
         }
     }
+}
+
+double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double compensation,
+                        double input) {
+    poles = std::clamp(poles, 1, 4);
+    const CircuitDrive& drive = driveOf(circuit);
+    const double r = appliedResonance;
+
+    // The small offset keeps the ladder out of subnormal numbers.
+    const double x = input * 1.15 * drive.inputFactor + 0.0001;
+    inputRing.push(x);
+    upsample4(*fir, inputRing, upsampledRing);
 
     for (int n = 0; n < 4; ++n) {
         const double xs = upsampledRing.pop();
@@ -264,4 +277,10 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
     decimate4(*fir, processedRing, outputRing);
     const double out = outputRing.pop() * drive.outputFactor;
     return out * (1.0 + compensation * 0.02 * r);
+}
+
+double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
+                            double resonance, double compensation, double input) {
+    setCoefficients(circuit, cutoffHz, resonance);
+    return run(highPass, poles, circuit, compensation, input);
 }

@@ -36,6 +36,7 @@ struct FilterStage {
     double feedback = 0.0;         // k = 0.42 r
     double lastResonance = 0.0;    // r for which feedback was set
     double lastCutoff = 0.0;       // Hz for which the gains were set
+    double appliedResonance = 0.0; // r of the last setCoefficients
     double feedbackNorm = 0.0;     // 1 / (1 + k G^4)
     double cascadeGain[4] = {};    // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
     double stageGain = 0.0;        // G = g / (1 + g)
@@ -54,8 +55,14 @@ struct FilterStage {
     RingBuffer<double> outputRing;
     const FilterFir* fir = &sharedFilterFir();
 
-    // Audio thread: one engine sample through the stage. Poles outside 1..4
-    // and circuits outside 0..5 are clamped to the nearest valid value.
+    // Audio thread: the coefficients for cutoffHz and resonance (0..10),
+    // recomputed only where they changed. Circuits outside 0..5 are clamped
+    // to the nearest valid one.
+    void setCoefficients(int32_t circuit, double cutoffHz, double resonance);
+    // Audio thread: one engine sample through the stage with the coefficients
+    // set last. Poles outside 1..4 are clamped to the nearest valid value.
+    double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
+    // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
 
