@@ -5,9 +5,10 @@
 // The voice is composed of units: the note list, the envelopes, the LFO, the
 // pitch, the oscillator bank, the noise source, the modulation buses, the
 // mixer, the filter chain and the output stage. Units that need another
-// unit's value of the current sample ask the engine for it, which evaluates
-// it at the first request; the members marked "per sample" are such values,
-// forgotten at the start of every engine sample.
+// unit's value of the current sample ask the engine for it, and the unit that
+// makes it evaluates it at the first request and holds it for the rest of the
+// sample. The LFO's state is still held here: the audio callback syncs its
+// phase to the host's song position.
 #pragma once
 
 #include "engine/display_block.h"
@@ -81,7 +82,7 @@ struct SynthEngine {
     double oscillator2();
     double oscillator3();
 
-    // Modulation bus values of the current engine sample (per sample).
+    // Modulation bus values of the current engine sample.
     double mwBus();
     double onBus();
 
