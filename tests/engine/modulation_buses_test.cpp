@@ -250,4 +250,77 @@ TEST(ModulationBuses, TheBusPairResolvesWithoutRecursion) {
     EXPECT_DOUBLE_EQ(on, shaped(shaped(0.5)));
 }
 
+// The buses read the rest of the voice only where their routing says so, and
+// in a fixed order (source before shaping): asking an oscillator renders it
+// and asking the noise steps the shared generator, so an extra or reordered
+// request would change the sound.
+struct RecordingSources final : BusSources {
+    std::string asked;
+    NoteNode note;
+    double lfoTriangle() override { return record('T'); }
+    double lfoSquare() override { return record('Q'); }
+    double lfoSampleHold() override { return record('H'); }
+    double lfoSampleHoldSmoothed() override { return record('h'); }
+    double oscillator(int32_t index) override { return record(static_cast<char>('1' + index)); }
+    double filterEnvelope() override { return record('F'); }
+    double volumeEnvelope() override { return record('V'); }
+    const NoteNode& soundingNote() override {
+        record('N');
+        return note;
+    }
+    double nextNoise() override { return record('R'); }
+
+private:
+    double record(char what) {
+        asked += what;
+        return 0.5;
+    }
+};
+
+TEST(ModulationBuses, AskOnlyForWhatTheirRoutingReadsOncePerSample) {
+    const struct {
+        const char* name;
+        BusSource source;
+        PgmSource pgmSource;
+        BusShaping shaping;
+        PgmShaping pgmShaping;
+        const char* asked;
+    } cases[] = {
+        {"triangle by velocity", BusSource::Triangle, PgmSource::Off, BusShaping::Velocity,
+         PgmShaping::Off, "TN"},
+        {"OSC 3 by pressure", BusSource::Osc3, PgmSource::Off, BusShaping::Pressure,
+         PgmShaping::Off, "3"},
+        {"S+H by the filter envelope", BusSource::SampleHold, PgmSource::Off,
+         BusShaping::FilterEnvelope, PgmShaping::Off, "HF"},
+        {"PGM noise, unshaped", BusSource::Programmer, PgmSource::Noise, BusShaping::Programmer,
+         PgmShaping::Off, "R"},
+        {"PGM Osc 1 by the note", BusSource::Programmer, PgmSource::Osc1, BusShaping::Programmer,
+         PgmShaping::Note, "1N"},
+        {"PGM S - V. Env by the glide knob", BusSource::Programmer,
+         PgmSource::SustainMinusVolumeEnvelope, BusShaping::Programmer, PgmShaping::Glide, "V"},
+        {"PGM S+H Filt by the cutoff knob", BusSource::Programmer, PgmSource::FilteredSampleHold,
+         BusShaping::Programmer, PgmShaping::Cutoff, "h"},
+        {"square by the filter envelope", BusSource::Square, PgmSource::Off,
+         BusShaping::FilterEnvelope, PgmShaping::Off, "QF"},
+    };
+    for (const auto& c : cases) {
+        ParameterBlock p;
+        p.on_source = stepOf(c.source);
+        p.on_pgm_source = stepOf(c.pgmSource);
+        p.on_shaping = stepOf(c.shaping);
+        p.on_pgm_shaping = stepOf(c.pgmShaping);
+        p.on_amount_smoothed = 1.0f;
+        ModulationBuses buses;
+        RecordingSources sources;
+        const double first = buses.on(p, sources);
+        EXPECT_EQ(sources.asked, c.asked) << c.name;
+        EXPECT_EQ(buses.on(p, sources), first) << c.name;
+        EXPECT_EQ(sources.asked, c.asked) << c.name << ": held for the rest of the sample";
+        buses.newSample();
+        buses.on(p, sources);
+        EXPECT_EQ(sources.asked, std::string(c.asked) + c.asked) << c.name << ": asked again";
+        EXPECT_FALSE(buses.mwTaken()) << c.name << ": the other bus is not evaluated";
+    }
+}
+
 } // namespace
