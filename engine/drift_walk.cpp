@@ -1,12 +1,11 @@
 #include "engine/drift_walk.h"
 
+#include "engine/engine_rate.h"
 #include "engine/random_generator.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr double kEngineRate = 44100.0;
 
 // Advances a walker's generator and answers -1, 0 or +1.
 double walkStep(int32_t& seed) {

@@ -1,11 +1,12 @@
 #include "engine/envelope.h"
 
+#include "params/choices.h"
+
 #include <cmath>
 
 namespace {
 
 constexpr int32_t kFilterKind = 0;
-constexpr int32_t kGateRetrigger = 2;
 
 constexpr float kTickSeconds = 1.0f / 22050.0f; // stepped at half the engine rate
 constexpr int32_t kTicksPerRateUpdate = 4;
@@ -96,7 +97,7 @@ float Envelope::segmentValue(float releaseFrom, float attackFrom) {
 }
 
 void Envelope::trigger(bool keyWasHeld) {
-    if (keyWasHeld && params->gate != kGateRetrigger) return; // legato
+    if (keyWasHeld && choiceOf<GateSource>(params->gate) != GateSource::Retrigger) return; // legato
     startLevel = 100.0f * value;
     segmentIndex = 1;
     segmentPosition = 0.0f;
@@ -178,4 +179,15 @@ float Envelope::tick(bool gate) {
         segmentPosition = bounds[3] > 0.0f ? elapsedTime / bounds[3] : 0.0f;
     }
     return value;
+}
+
+void Envelope::takeStateFrom(const Envelope& other) {
+    stage = other.stage;
+    value = other.value;
+    elapsedTime = other.elapsedTime;
+    segmentIndex = other.segmentIndex;
+    segmentPosition = other.segmentPosition;
+    startLevel = other.startLevel;
+    releaseStartLevel = other.releaseStartLevel;
+    rateCountdown = 0;
 }

@@ -21,6 +21,9 @@ struct Envelope {
     void trigger(bool keyWasHeld);
     // One step of 1/22050 s; returns the new value.
     float tick(bool gate);
+    // Continues where other is (stage, value, position and levels); the rates
+    // are re-read from this envelope's parameter block at the next tick.
+    void takeStateFrom(const Envelope& other);
 
     int32_t stage = 0; // 0 attack/decay, 1 sustain, 2 release, 3 release just ended, 4 finished
     int32_t kind = 0;

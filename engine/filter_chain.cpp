@@ -1,7 +1,6 @@
-// One output channel's filter chain: the cutoff as a note (key tracking,
-// filter envelope, buses), smoothed and turned back into Hz, then the
-// low-pass stage and, in "HP/LP", a high-pass stage tied to the cutoff.
-#include "engine/synth_engine.h"
+#include "engine/filter_chain.h"
+
+#include "params/choices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,17 +10,38 @@ namespace {
 constexpr double kMinCutoffHz = 20.0;
 constexpr double kMaxCutoffHz = 22200.0;
 constexpr double kMaxHighPassHz = 2000.0;
-constexpr int32_t kFilterDestination = 3;
-constexpr int32_t kProgrammerDestination = 5;
-constexpr int32_t kPgmResonance = 1;
-constexpr int32_t kPgmSpacing = 2;
+
+bool reachesFilter(int32_t destination) {
+    return choiceOf<BusDestination>(destination) == BusDestination::Filter;
+}
+
+bool reaches(int32_t destination, int32_t pgmDestination, PgmDestination target) {
+    return choiceOf<BusDestination>(destination) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(pgmDestination) == target;
+}
 
 } // namespace
 
-double SynthEngine::filter(double input, double filterEnvelope, int32_t channel) {
-    const ParameterBlock& p = *params;
-    if (p.filter_circuit == kBypassCircuit) return input;
+FilterChain::FilterChain() {
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        lowPass[channel] = std::make_unique<FilterStage>();
+        highPass[channel] = std::make_unique<FilterStage>();
+    }
+}
 
+void FilterChain::forgetCoefficients() {
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        lowPass[channel]->forgetCoefficients();
+        highPass[channel]->forgetCoefficients();
+    }
+    cachedCutoffHz = -1.0;
+    cachedNoteHz = -1.0;
+    cachedNote = -1.0;
+    cachedSpacing = -1.0;
+}
+
+FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel,
+                                          const ParameterBlock& p, double glide, BusValues& buses) {
     const double cutoffHz = p.cutoff_hz;
     if (cutoffHz != cachedCutoffHz) {
         // The quotient is single precision, its logarithm double.
@@ -30,10 +50,10 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
         cachedCutoffHz = cutoffHz;
     }
 
-    double target = p.kb_cont_amount_smoothed * (glidePitch - 64.0) + cachedCutoffNote +
+    double target = p.kb_cont_amount_smoothed * (glide - 64.0) + cachedCutoffNote +
                     p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
-    if (p.mw_destination == kFilterDestination) target += 36.0 * mwBus();
-    if (p.on_destination == kFilterDestination) target += 36.0 * onBus();
+    if (reachesFilter(p.mw_destination)) target += 36.0 * buses.mw();
+    if (reachesFilter(p.on_destination)) target += 36.0 * buses.on();
     // Steps on every call: channel 1 sees the value after two steps.
     cutoffNoteSmoother = (1.0 - 0.8) * target + 0.8 * cutoffNoteSmoother;
 
@@ -45,17 +65,18 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
     const double clampedHz = std::clamp(noteHz, kMinCutoffHz, kMaxCutoffHz);
 
     double spacing = p.spacing_octaves;
-    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmSpacing)
-        spacing += 2.5 * mwBus();
-    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmSpacing)
-        spacing += 2.5 * onBus();
+    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Spacing))
+        spacing += 2.5 * buses.mw();
+    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Spacing))
+        spacing += 2.5 * buses.on();
     spacingSmoother = (1.0 - 0.99) * spacing + 0.99 * spacingSmoother;
     const double smoothedSpacing = spacingSmoother;
 
+    Settings settings;
     // Modes outside 0..1 count as the nearer one.
-    const bool highPassMode = p.mode >= 1;
+    settings.highPassMode = p.mode >= stepOf(FilterMode::HighPassLowPass);
     double lowPassHz = clampedHz;
-    if (!highPassMode && channel == 0) {
+    if (!settings.highPassMode && channel == 0) {
         // "Dual LP": the left low-pass sits the spacing above the right one.
         if (smoothedSpacing != cachedSpacing) {
             cachedSpacingFactor = std::exp2(smoothedSpacing);
@@ -63,25 +84,36 @@ double SynthEngine::filter(double input, double filterEnvelope, int32_t channel)
         }
         lowPassHz = clampedHz * cachedSpacingFactor;
     }
-    lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
+    settings.lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
 
     double resonance = p.resonance_scaled;
-    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmResonance)
-        resonance = std::clamp(resonance + 10.0 * mwBus(), 0.0, 10.0);
-    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmResonance)
-        resonance = std::clamp(resonance + 10.0 * onBus(), 0.0, 10.0);
+    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Resonance))
+        resonance = std::clamp(resonance + 10.0 * buses.mw(), 0.0, 10.0);
+    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Resonance))
+        resonance = std::clamp(resonance + 10.0 * buses.on(), 0.0, 10.0);
+    settings.resonance = resonance;
 
     // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
-    const int32_t lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
-    double result = lowPass[channel]->process(false, lowPassPoles, p.filter_circuit, lowPassHz,
-                                              resonance, p.resonance_compensation_scaled, input);
-    if (highPassMode) {
-        // Tied to the unclamped cutoff, four octaves below it at zero spacing.
-        const double highPassHz =
-            std::clamp(std::exp2(smoothedSpacing - 4.0) * noteHz, kMinCutoffHz, kMaxHighPassHz);
-        const int32_t highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
-        result = highPass[channel]->process(true, highPassPoles, p.filter_circuit, highPassHz, 0.0,
-                                            0.0, result);
-    }
+    settings.lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
+    // Tied to the unclamped cutoff, four octaves below it at zero spacing.
+    settings.highPassHz =
+        std::clamp(std::exp2(smoothedSpacing - 4.0) * noteHz, kMinCutoffHz, kMaxHighPassHz);
+    settings.highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
+    return settings;
+}
+
+double FilterChain::process(double input, double filterEnvelope, int32_t channel,
+                            const ParameterBlock& p, double glide, BusValues& buses) {
+    if (choiceOf<FilterCircuit>(p.filter_circuit) == FilterCircuit::Bypass) return input;
+
+    const Settings s = settle(filterEnvelope, channel, p, glide, buses);
+    FilterStage& low = *lowPass[channel];
+    FilterStage& high = *highPass[channel];
+    low.setCoefficients(p.filter_circuit, s.lowPassHz, s.resonance);
+    if (s.highPassMode) high.setCoefficients(p.filter_circuit, s.highPassHz, 0.0);
+
+    double result =
+        low.run(false, s.lowPassPoles, p.filter_circuit, p.resonance_compensation_scaled, input);
+    if (s.highPassMode) result = high.run(true, s.highPassPoles, p.filter_circuit, 0.0, result);
     return result;
 }

@@ -1,6 +1,6 @@
 #include "engine/filter_stage.h"
 
-#include "engine/sample_rate_converter.h"
+#include "engine/engine_rate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,25 +8,12 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kKaiserBeta = 8.0;
-// The oversampled period 1 / 176,400 s, held in single precision.
-constexpr double kOversampledPeriod = static_cast<double>(1.0f / 176400.0f);
-
-// Kaiser window at a position -1..+1 across the taps.
-float kaiserWindow(float position) {
-    const float inside = std::max(0.0f, 1.0f - position * position);
-    return besselI0(kKaiserBeta * std::sqrt(static_cast<double>(inside))) / besselI0(kKaiserBeta);
-}
-
-float sinc(float t) {
-    if (t == 0.0f) return 1.0f;
-    const double a = kPi * static_cast<double>(t);
-    return static_cast<float>(std::sin(a) / a);
-}
+// The oversampled period, held in single precision.
+constexpr double kOversampledPeriod = static_cast<double>(1.0f / (4 * kEngineRate));
 
 } // namespace
 
-const FilterCircuit kFilterCircuits[kFilterCircuitCount] = {
+const CircuitDrive kCircuitDrives[kCircuitCount] = {
     {1.0, 1.0, 1.0, false},        // "Standard"
     {1.0, 1.0, 1.0, true},         // "HQ"
     {1.0, 1.0, 1.0, false},        // "Bypass" (never run through a stage)
@@ -34,22 +21,6 @@ const FilterCircuit kFilterCircuits[kFilterCircuitCount] = {
     {10.0, 1.5, 0.5 / 2.7, false}, // "Drive II"
     {20.0, 2.0, 0.5 / 3.6, false}, // "Drive III"
 };
-
-FilterFir buildFilterFir() {
-    FilterFir fir{};
-    const float phases[3] = {0.25f, 0.5f, 0.75f};
-    for (int k = 0; k < 16; ++k) {
-        const float w = kaiserWindow(static_cast<float>(2 * k - 15) / 15.0f);
-        for (int p = 0; p < 3; ++p)
-            fir.interpolatorTaps[p][k] = sinc(static_cast<float>(k - 8) + phases[p]) * w;
-    }
-    for (int k = 0; k < 64; ++k) {
-        const float w = kaiserWindow(static_cast<float>(2 * k - 63) / 63.0f);
-        // A quarter band: the cutoff of a 4x decimator.
-        fir.decimatorTaps[k] = sinc((static_cast<float>(k) - 31.5f) / 4.0f) * w;
-    }
-    return fir;
-}
 
 void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
     constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
@@ -89,8 +60,6 @@ void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
         in.readIndex = (n + 4) & kMask;
     }
 }
-
-FilterStage::FilterStage() : fir(std::make_unique<FilterFir>(buildFilterFir())) {}
 
 void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
     double sum = 0.0;
@@ -228,22 +197,23 @@ void FilterStage::hqStep(double xs, double y[4]) {
     }
 }
 
-double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
-                            double resonance, double compensation, double input) {
-    poles = std::clamp(poles, 1, 4);
-    const FilterCircuit& drive = kFilterCircuits[std::clamp(circuit, 0, kFilterCircuitCount - 1)];
+namespace {
 
+const CircuitDrive& driveOf(int32_t circuit) {
+    return kCircuitDrives[std::clamp(circuit, 0, kCircuitCount - 1)];
+}
+
+} // namespace
+
+void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double resonance) {
+    const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
+    appliedResonance = r;
     if (r != lastResonance || cutoffHz != lastCutoff) {
         lastResonance = r;
         feedback = 0.42 * r;
         feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
     }
-
-    // The small offset keeps the ladder out of subnormal numbers.
-    const double x = input * 1.15 * drive.inputFactor + 0.0001;
-    inputRing.push(x);
-    upsample4(*fir, inputRing, upsampledRing);
 
     if (cutoffHz != lastCutoff) {
         lastCutoff = cutoffHz;
@@ -262,6 +232,18 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
             feedbackNorm = 1.0 / (stageGain4 * feedback + 1.0);
         }
     }
+}
+
+double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double compensation,
+                        double input) {
+    poles = std::clamp(poles, 1, 4);
+    const CircuitDrive& drive = driveOf(circuit);
+    const double r = appliedResonance;
+
+    // The small offset keeps the ladder out of subnormal numbers.
+    const double x = input * 1.15 * drive.inputFactor + 0.0001;
+    inputRing.push(x);
+    upsample4(*fir, inputRing, upsampledRing);
 
     for (int n = 0; n < 4; ++n) {
         const double xs = upsampledRing.pop();
@@ -295,4 +277,10 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
     decimate4(*fir, processedRing, outputRing);
     const double out = outputRing.pop() * drive.outputFactor;
     return out * (1.0 + compensation * 0.02 * r);
+}
+
+double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
+                            double resonance, double compensation, double input) {
+    setCoefficients(circuit, cutoffHz, resonance);
+    return run(highPass, poles, circuit, compensation, input);
 }

@@ -4,17 +4,9 @@
 #pragma once
 
 #include "engine/ring_buffer.h"
+#include "engine/windowed_sinc.h"
 
 #include <cstdint>
-#include <memory>
-
-// The resampling pair's tables.
-struct FilterFir {
-    double interpolatorTaps[3][16]; // phases 1/4, 1/2, 3/4
-    double decimatorTaps[64];
-};
-
-FilterFir buildFilterFir();
 
 // Consumes every unread sample of `in` and pushes four per input sample to
 // `out`: the input 8 samples back, then 7.75, 7.5 and 7.25 samples back.
@@ -25,18 +17,17 @@ void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
 void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
 
 // How each "Filter Circuit" item drives and solves the ladder.
-struct FilterCircuit {
+struct CircuitDrive {
     double inputFactor;    // after the common gain of 1.15
     double feedbackFactor; // scales the resonance feedback, not its normaliser
     double outputFactor;
     bool hq; // implicit solver instead of the explicit ladder
 };
 
-// Indexed by circuit; item 2 ("Bypass") never reaches a stage and solves as
-// "Standard" if it ever does.
-inline constexpr int32_t kFilterCircuitCount = 6;
-inline constexpr int32_t kBypassCircuit = 2;
-extern const FilterCircuit kFilterCircuits[kFilterCircuitCount];
+// Indexed by the "Filter Circuit" step; "Bypass" never reaches a stage and
+// solves as "Standard" if it ever does.
+inline constexpr int32_t kCircuitCount = 6;
+extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {
     double hqCoefficient = 0.0;    // 2 tan(pi fc T)
@@ -45,6 +36,7 @@ struct FilterStage {
     double feedback = 0.0;         // k = 0.42 r
     double lastResonance = 0.0;    // r for which feedback was set
     double lastCutoff = 0.0;       // Hz for which the gains were set
+    double appliedResonance = 0.0; // r of the last setCoefficients
     double feedbackNorm = 0.0;     // 1 / (1 + k G^4)
     double cascadeGain[4] = {};    // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
     double stageGain = 0.0;        // G = g / (1 + g)
@@ -61,14 +53,25 @@ struct FilterStage {
     RingBuffer<double> upsampledRing;
     RingBuffer<double> processedRing;
     RingBuffer<double> outputRing;
-    std::unique_ptr<FilterFir> fir;
+    const FilterFir* fir = &sharedFilterFir();
 
-    FilterStage();
-
-    // Audio thread: one engine sample through the stage. Poles outside 1..4
-    // and circuits outside 0..5 are clamped to the nearest valid value.
+    // Audio thread: the coefficients for cutoffHz and resonance (0..10),
+    // recomputed only where they changed. Circuits outside 0..5 are clamped
+    // to the nearest valid one.
+    void setCoefficients(int32_t circuit, double cutoffHz, double resonance);
+    // Audio thread: one engine sample through the stage with the coefficients
+    // set last. Poles outside 1..4 are clamped to the nearest valid value.
+    double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
+    // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
+
+    // The next process call computes every coefficient afresh; the signal
+    // state stays.
+    void forgetCoefficients() {
+        lastResonance = -1.0;
+        lastCutoff = 0.0;
+    }
 
 private:
     // One oversampled step; y receives the section outputs y1..y4.

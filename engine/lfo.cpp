@@ -1,13 +1,12 @@
 // The LFO step: free or tempo-synced rate, bus rate modulation, and the
 // triangle, square and sample-and-hold outputs.
+#include "engine/engine_rate.h"
 #include "engine/synth_engine.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kEngineRate = 44100.0;
 
 // The synced divisions as operations on b, a quarter of the beat rate (so a
 // factor of 4 is one cycle per beat); the rates rise with the index.
@@ -58,30 +57,28 @@ double syncedRate(double b, int32_t division) {
     }
 }
 
+bool reachesRate(int32_t destination, int32_t pgmDestination) {
+    return choiceOf<BusDestination>(destination) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(pgmDestination) == PgmDestination::LfoRate;
+}
+
 // A bus on the rate: up to five times faster at +1, down to a quarter at -1.
 double modulatedRate(double rate, double busValue) {
     if (busValue > 0.0) return rate + std::min(busValue, 1.0) * rate * 4.0;
     return rate + std::max(busValue, -1.0) * rate * 0.75;
 }
 
-constexpr int32_t kProgrammerDestination = 5;
-constexpr int32_t kPgmLfoRate = 0;
-
 } // namespace
 
 void SynthEngine::updateLfo() {
     const ParameterBlock& p = *params;
-    constexpr int32_t kSync = 3;
-
     lfoRateHz = p.lfo_rate_hz;
-    if (p.lfo_sync == kSync) {
+    if (choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync) {
         const float b = p.tempo / 60.0f * 0.25f;
         lfoRateHz = syncedRate(b, p.lfo_rate_synced);
     }
-    if (p.mw_destination == kProgrammerDestination && p.mw_pgm_dest == kPgmLfoRate)
-        lfoRateHz = modulatedRate(lfoRateHz, mwBus());
-    if (p.on_destination == kProgrammerDestination && p.on_pgm_dest == kPgmLfoRate)
-        lfoRateHz = modulatedRate(lfoRateHz, onBus());
+    if (reachesRate(p.mw_destination, p.mw_pgm_dest)) lfoRateHz = modulatedRate(lfoRateHz, mwBus());
+    if (reachesRate(p.on_destination, p.on_pgm_dest)) lfoRateHz = modulatedRate(lfoRateHz, onBus());
 
     lfoPhase += lfoRateHz / kEngineRate;
     if (lfoPhase > 1.0) {

@@ -1,7 +1,6 @@
-// The two modulation buses, "MW" (depth on the mod wheel) and "On" (always
-// active): source x shaping x amount, evaluated once per engine sample at the
-// first request and cached.
-#include "engine/synth_engine.h"
+#include "engine/modulation_buses.h"
+
+#include "params/choices.h"
 
 #include <algorithm>
 
@@ -21,42 +20,41 @@ struct BusRouting {
 
 constexpr double kMaximum = 1.3; // no lower bound
 
-double pgmSourceValue(SynthEngine& engine, const BusRouting& bus) {
-    const ParameterBlock& p = *engine.params;
-    switch (bus.pgmSource) {
-    case 0:
+double pgmSourceValue(const ParameterBlock& p, BusSources& sources, const BusRouting& bus) {
+    switch (choiceOf<PgmSource>(bus.pgmSource)) {
+    case PgmSource::Off:
         return 0.0; // "Off"
-    case 1:
+    case PgmSource::Constant:
         return 1.535; // "Constant"
-    case 2:
-        return -1.535; // "-Constant"
-    case 3: {          // "Noise": the shared generator, smoothed per bus
+    case PgmSource::NegativeConstant:
+        return -1.535;       // "-Constant"
+    case PgmSource::Noise: { // "Noise": the shared generator, smoothed per bus
         double& s = *bus.noiseSmoother;
-        s = engine.nextNoiseValue() * 4.0 * (1.0 - 0.99) + 0.99 * s;
+        s = sources.nextNoise() * 4.0 * (1.0 - 0.99) + 0.99 * s;
         return s;
     }
-    case 4:
-        return engine.filterEnvelope(); // "Filt Env"
-    case 5:
-        return -engine.filterEnvelope(); // "-Filt Env"
-    case 6:
-        return p.filter_sustain_smoothed - engine.filterEnvelope(); // "S - F. Env"
-    case 7:
-        return engine.filterEnvelope() - p.filter_sustain_smoothed; // "F. Env - S"
-    case 8:
-        return engine.volumeEnvelope(); // "Vol Env"
-    case 9:
-        return -engine.volumeEnvelope(); // "-Vol Env"
-    case 10:
-        return p.volume_sustain_smoothed - engine.volumeEnvelope(); // "S - V. Env"
-    case 11:
-        return engine.volumeEnvelope() - p.volume_sustain_smoothed; // "V. Env - S"
-    case 12:
-        return engine.lfoSampleHoldSmoothed; // "S+H Filt"
-    case 13:
-        return -engine.oscillator1(); // "Osc 1"
-    case 14:
-        return -engine.oscillator2(); // "Osc 2"
+    case PgmSource::FilterEnvelope:
+        return sources.filterEnvelope(); // "Filt Env"
+    case PgmSource::NegativeFilterEnvelope:
+        return -sources.filterEnvelope(); // "-Filt Env"
+    case PgmSource::SustainMinusFilterEnvelope:
+        return p.filter_sustain_smoothed - sources.filterEnvelope(); // "S - F. Env"
+    case PgmSource::FilterEnvelopeMinusSustain:
+        return sources.filterEnvelope() - p.filter_sustain_smoothed; // "F. Env - S"
+    case PgmSource::VolumeEnvelope:
+        return sources.volumeEnvelope(); // "Vol Env"
+    case PgmSource::NegativeVolumeEnvelope:
+        return -sources.volumeEnvelope(); // "-Vol Env"
+    case PgmSource::SustainMinusVolumeEnvelope:
+        return p.volume_sustain_smoothed - sources.volumeEnvelope(); // "S - V. Env"
+    case PgmSource::VolumeEnvelopeMinusSustain:
+        return sources.volumeEnvelope() - p.volume_sustain_smoothed; // "V. Env - S"
+    case PgmSource::FilteredSampleHold:
+        return sources.lfoSampleHoldSmoothed(); // "S+H Filt"
+    case PgmSource::Osc1:
+        return -sources.oscillator(0); // "Osc 1"
+    case PgmSource::Osc2:
+        return -sources.oscillator(1); // "Osc 2"
     default:
         return 0.0;
     }
@@ -67,125 +65,127 @@ double frequencyKnob(int32_t sensitivity, float sensitiveSmoothed, float normalS
     return ((sensitivity != 0 ? sensitiveSmoothed : normalSmoothed) - 0.5) * 2.0;
 }
 
-double pgmShapingValue(SynthEngine& engine, const BusRouting& bus) {
-    const ParameterBlock& p = *engine.params;
-    switch (bus.pgmShaping) {
-    case 0:
+double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
+                       const BusRouting& bus) {
+    switch (choiceOf<PgmShaping>(bus.pgmShaping)) {
+    case PgmShaping::Off:
         return 0.0; // "Off"
-    case 1:
+    case PgmShaping::Constant:
         return 1.0; // "Constant"
-    case 2:
+    case PgmShaping::PitchWheel:
         return (p.pitch_bend_smoothed - 0.5) * 2.0; // "PW"
-    case 3:
+    case PgmShaping::ModWheel:
         return p.mod_wheel_smoothed; // "MW"
-    case 4:
-        return engine.noteListHead->note / 127.0; // "Note"
-    case 5:                                       // "LFO Rate"
-        return p.lfo_sync == 3 ? p.lfo_rate_synced / 19.0 : p.lfo_rate_smoothed;
-    case 6:
+    case PgmShaping::Note:
+        return sources.soundingNote().note / 127.0; // "Note"
+    case PgmShaping::LfoRate:                       // "LFO Rate"
+        return choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync ? p.lfo_rate_synced / 19.0
+                                                              : p.lfo_rate_smoothed;
+    case PgmShaping::Glide:
         return p.glide_rate; // "Glide"
-    case 7:
+    case PgmShaping::MwAmount:
         return p.mw_amount_smoothed; // "MW Amt"
     // Items 8 and 9 swap between the two lists: each bus offers the other
     // bus's value and the On amount.
-    case 8:
-        return bus.isMw ? p.on_amount_smoothed : engine.mwBus();
-    case 9:
-        return bus.isMw ? engine.onBus() : p.on_amount_smoothed;
-    case 10:
+    case PgmShaping::OnAmount:
+        return bus.isMw ? p.on_amount_smoothed : buses.mw(p, sources);
+    case PgmShaping::OnBus:
+        return bus.isMw ? buses.on(p, sources) : p.on_amount_smoothed;
+    case PgmShaping::Osc1Octave:
         return p.osc1_octave / 5.0;
-    case 11:
+    case PgmShaping::Osc1Wave:
         return p.osc1_wave_smoothed;
-    case 12:
+    case PgmShaping::Osc2Frequency:
         return frequencyKnob(p.osc2_freq_sensitivity, p.osc2_freq_sensitive_smoothed,
                              p.osc2_freq_normal_smoothed);
-    case 13:
+    case PgmShaping::Osc2Octave:
         return p.osc2_octave / 5.0;
-    case 14:
+    case PgmShaping::Osc2Wave:
         return p.osc2_wave_smoothed;
-    case 15:
+    case PgmShaping::Osc3Frequency:
         return frequencyKnob(p.osc3_freq_sensitivity, p.osc3_freq_sensitive_smoothed,
                              p.osc3_freq_normal_smoothed);
-    case 16:
+    case PgmShaping::Osc3Octave:
         return p.osc3_octave / 5.0;
-    case 17:
+    case PgmShaping::Osc3Wave:
         return p.osc3_wave_smoothed;
-    case 18:
+    case PgmShaping::Osc1Amount:
         return p.osc1_mix_smoothed;
-    case 19:
+    case PgmShaping::Osc2Amount:
         return p.osc2_mix_smoothed;
-    case 20:
+    case PgmShaping::Osc3Amount:
         return p.osc3_mix_smoothed;
-    case 21:
+    case PgmShaping::NoiseAmount:
         return p.noise_mix_smoothed;
-    case 22:
+    case PgmShaping::Cutoff:
         return p.cutoff_smoothed;
-    case 23:
+    case PgmShaping::Spacing:
         return p.spacing_smoothed;
-    case 24:
+    case PgmShaping::Resonance:
         return p.resonance_smoothed;
-    case 25:
+    case PgmShaping::KeyboardAmount:
         return p.kb_cont_amount_smoothed;
-    case 26:
+    case PgmShaping::FilterAttack:
         return p.filter_attack_smoothed;
-    case 27:
+    case PgmShaping::FilterDecay:
         return p.filter_decay_smoothed;
-    case 28:
+    case PgmShaping::FilterSustain:
         return p.filter_sustain_smoothed;
-    case 29:
+    case PgmShaping::FilterRelease:
         return p.filter_release_smoothed;
-    case 30:
+    case PgmShaping::FilterAmount:
         return p.filter_amount_smoothed;
-    case 31:
+    case PgmShaping::VolumeAttack:
         return p.volume_attack_smoothed;
-    case 32:
+    case PgmShaping::VolumeDecay:
         return p.volume_decay_smoothed;
-    case 33:
+    case PgmShaping::VolumeSustain:
         return p.volume_sustain_smoothed;
-    case 34:
+    case PgmShaping::VolumeRelease:
         return p.volume_release_smoothed;
-    case 35:
+    case PgmShaping::MasterVolume:
         return p.master_volume_smoothed;
     default:
         return 0.0;
     }
 }
 
-double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
+double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
+                   const BusRouting& bus) {
     double a;
-    switch (bus.source) {
-    case 0:
-        a = engine.lfoTriangle;
+    switch (choiceOf<BusSource>(bus.source)) {
+    case BusSource::Triangle:
+        a = sources.lfoTriangle();
         break; // "Triangle"
-    case 1:
-        a = std::max(0.0, engine.lfoSquare);
+    case BusSource::Square:
+        a = std::max(0.0, sources.lfoSquare());
         break; // "Square"
-    case 2:
-        a = -engine.oscillator3();
+    case BusSource::Osc3:
+        a = -sources.oscillator(2);
         break; // "OSC 3"
-    case 3:
-        a = engine.lfoSampleHold;
+    case BusSource::SampleHold:
+        a = sources.lfoSampleHold();
         break; // "S+H"
-    case 4:
-        a = pgmSourceValue(engine, bus);
+    case BusSource::Programmer:
+        a = pgmSourceValue(p, sources, bus);
         break; // "Programmer"
     default:
         a = 0.0;
         break;
     }
     double c;
-    switch (bus.shaping) {
-    case 0:
-        c = 3.7 * engine.filterEnvelope() + 0.2;
+    switch (choiceOf<BusShaping>(bus.shaping)) {
+    case BusShaping::FilterEnvelope:
+        c = 3.7 * sources.filterEnvelope() + 0.2;
         break; // "Filter Envelope"
-    case 1:
-        c = engine.noteListHead->velocity / 127.0;
+    case BusShaping::Velocity:
+        c = sources.soundingNote().velocity / 127.0;
         break; // "Velocity"
-    case 2:
-        c = engine.params->channel_pressure;
+    case BusShaping::Pressure:
+        c = p.channel_pressure;
         break; // "Pressure"
-    case 3:
-        c = pgmShapingValue(engine, bus);
+    case BusShaping::Programmer:
+        c = pgmShapingValue(buses, p, sources, bus);
         break; // "Programmer"
     default:
         c = 0.0;
@@ -197,25 +197,23 @@ double evaluateBus(SynthEngine& engine, const BusRouting& bus) {
 
 } // namespace
 
-double SynthEngine::mwBus() {
-    if (mwBusReady) return mwBusValue;
+double ModulationBuses::mw(const ParameterBlock& p, BusSources& sources) {
+    if (mwReady) return mwValue;
     // Ready before evaluating: a request that comes back here through the On
     // bus gets the previous sample's value instead of recursing.
-    mwBusReady = true;
-    const ParameterBlock& p = *params;
+    mwReady = true;
     const BusRouting bus{
         p.mw_source,          p.mw_shaping,         p.mw_pgm_source,  p.mw_pgm_shaping,
         p.mw_amount_smoothed, p.mod_wheel_smoothed, &mwNoiseSmoother, true};
-    mwBusValue = evaluateBus(*this, bus);
-    return mwBusValue;
+    mwValue = evaluateBus(*this, p, sources, bus);
+    return mwValue;
 }
 
-double SynthEngine::onBus() {
-    if (onBusReady) return onBusValue;
-    onBusReady = true; // see mwBus
-    const ParameterBlock& p = *params;
+double ModulationBuses::on(const ParameterBlock& p, BusSources& sources) {
+    if (onReady) return onValue;
+    onReady = true; // see mw
     const BusRouting bus{p.on_source,          p.on_shaping, p.on_pgm_source,  p.on_pgm_shaping,
                          p.on_amount_smoothed, 1.0,          &onNoiseSmoother, false};
-    onBusValue = evaluateBus(*this, bus);
-    return onBusValue;
+    onValue = evaluateBus(*this, p, sources, bus);
+    return onValue;
 }

@@ -1,20 +1,19 @@
 #include "engine/oscillator_bank.h"
 
+#include "engine/engine_rate.h"
 #include "engine/random_generator.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr float kEngineRate = 44100.0f;
-constexpr float kSyncThreshold = 8.0f / 44100.0f; // a master below 8 Hz does not sync
-constexpr float kFmCeiling = 20000.0f / 44100.0f; // how far FM may push the master up
+constexpr float kSyncThreshold = 8.0f / kEngineRate; // a master below 8 Hz does not sync
+constexpr float kFmCeiling = 20000.0f / kEngineRate; // how far FM may push the master up
 
 } // namespace
 
 OscillatorBank::OscillatorBank(WavetableCache* cache, ParameterBlock* params, DisplayBlock*)
     : cache(cache), params(params) {
-    buildOversamplingFir(fir);
     for (int i = 0; i < 3; ++i) {
         seed = randomStep(seed);
         phase.lane[i] = randomUnipolar(seed);
@@ -112,10 +111,10 @@ EngineFrame OscillatorBank::renderFrame() {
 void OscillatorBank::decimate() {
     while (oversampledRing.available() >= kOversampling) {
         EngineFrame acc;
-        for (int32_t j = 0; j < static_cast<int32_t>(fir.size()); ++j) {
+        for (int32_t j = 0; j < static_cast<int32_t>(fir->size()); ++j) {
             const EngineFrame& sample = oversampledRing.readAt(-j);
             for (int lane = 0; lane < 4; ++lane)
-                acc.lane[lane] += fir[j].lane[lane] * sample.lane[lane];
+                acc.lane[lane] += (*fir)[j].lane[lane] * sample.lane[lane];
         }
         for (float& lane : acc.lane)
             lane *= 0.25f; // the taps sum to about 4

@@ -10,8 +10,8 @@
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
 #include "engine/ring_buffer.h"
-#include "engine/sample_rate_converter.h"
 #include "engine/wavetable_cache.h"
+#include "engine/windowed_sinc.h"
 #include "params/parameter_block.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ struct OscillatorBank {
     int32_t seed = 0;           // draws the initial phases only
     EngineFrame output;         // the frame being produced; then the last one returned
     EngineFrame previousOutput; // the read from the previous tables during a crossfade
-    Decimate4Kernel fir;
+    const Decimate4Kernel* fir = &sharedOversamplingFir();
     RingBuffer<EngineFrame> oversampledRing;
     RingBuffer<EngineFrame> decimatedRing;
     int32_t crossfade = 0; // frames since the last table change; 64 = none running

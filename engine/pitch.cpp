@@ -1,40 +1,61 @@
-// The pitch step: glide, stretch tuning, octaves, fine tune, bend, the
-// oscillator 2 and 3 offsets, bus pitch modulation and drift, ending in the
-// three oscillator frequencies.
-#include "engine/synth_engine.h"
+#include "engine/pitch.h"
+
+#include "params/choices.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
+// Drift walkers start spread around the centre so the three oscillators never
+// begin in step.
+constexpr double kDriftStart[3] = {-2.0, 0.0, 2.0};
+constexpr int32_t kDriftSeed[3] = {-9876536, 0, 9876536};
+
 // Oscillator 2 or 3 frequency offset in semitones, by its sensitivity mode.
 double frequencyOffset(int32_t sensitivity, float normal, float sensitive, int32_t semitones) {
-    switch (sensitivity) {
-    case 1:
-        return sensitive; // "Fine"
-    case 2:
-        return semitones; // "Semitones"
+    switch (choiceOf<FrequencyMode>(sensitivity)) {
+    case FrequencyMode::Fine:
+        return sensitive;
+    case FrequencyMode::Semitones:
+        return semitones;
     default:
-        return normal; // "Normal"
+        return normal;
     }
 }
 
-// The pitch destinations of a bus: 0 "Pitch", 1 "OSC 2", 2 "OSC 3".
+// The pitch destinations of a bus: "Pitch", "OSC 2" and "OSC 3".
 bool isPitchDestination(int32_t destination) {
-    return destination >= 0 && destination <= 2;
+    return destination >= stepOf(BusDestination::Pitch) &&
+           destination <= stepOf(BusDestination::Osc3);
 }
+
+// Octave steps run from 32' to 1'; the 4' step plays the key as it is.
+constexpr int32_t kOctaveAtKey = stepOf(Octave::Feet4);
 
 } // namespace
 
-void SynthEngine::updatePitch() {
-    const ParameterBlock& p = *params;
+Pitch::Pitch()
+    : fastDrift{{kDriftStart[0], kDriftSeed[0]},
+                {kDriftStart[1], kDriftSeed[1]},
+                {kDriftStart[2], kDriftSeed[2]}},
+      slowDrift{{kDriftStart[0], kDriftSeed[0]},
+                {kDriftStart[1], kDriftSeed[1]},
+                {kDriftStart[2], kDriftSeed[2]}} {}
+
+void Pitch::takeVoiceFrom(const Pitch& outgoing) {
+    glidePitch = outgoing.glidePitch;
+    for (int32_t k = 0; k < 3; ++k)
+        slowDrift[k].value = outgoing.slowDrift[k].value;
+}
+
+OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusValues& buses) {
 
     // Glide: linear, at most `limit` semitones per sample, landing exactly.
     double limit = 10.0;
     if (p.glide_on && p.glide_rate_scaled > 0.0f)
         limit = 0.1 * std::exp(-0.65 * p.glide_rate_scaled);
-    const double target = noteListHead->note;
+    const double target = note;
     const double d = std::min(std::fabs(target - glidePitch), limit);
     if (target > glidePitch)
         glidePitch += d;
@@ -46,13 +67,15 @@ void SynthEngine::updatePitch() {
     const double g = glidePitch;
     const double b1 = p.osc1_stretch_factor * (g - 72.0) + 72.0;
     const double b2 = p.osc2_stretch_factor * (g - 72.0) + 72.0;
-    const double b3 = p.three_kb_control == 1 ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
+    const bool keyboardOff = choiceOf<KeyboardControl>(p.three_kb_control) == KeyboardControl::Off;
+    const double b3 = keyboardOff ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
 
     const double bend = (p.pitch_range + 1) * (p.pitch_bend_smoothed - 0.5) * 2.0;
-    double p1 = (p.osc1_octave - 3) * 12.0 + b1 + p.fine_tune_semitones + bend;
-    double p2 = (p.osc2_octave - 3) * 12.0 + b2 + p.fine_tune_semitones + bend;
-    double p3 = (p.osc3_octave - 3) * 12.0 + b3 + p.fine_tune_semitones + bend;
-    if (p.three_frequency == 1) p3 -= 72.0; // "Lo": six octaves down
+    double p1 = (p.osc1_octave - kOctaveAtKey) * 12.0 + b1 + p.fine_tune_semitones + bend;
+    double p2 = (p.osc2_octave - kOctaveAtKey) * 12.0 + b2 + p.fine_tune_semitones + bend;
+    double p3 = (p.osc3_octave - kOctaveAtKey) * 12.0 + b3 + p.fine_tune_semitones + bend;
+    if (choiceOf<FrequencyRange>(p.three_frequency) == FrequencyRange::Low)
+        p3 -= 72.0; // six octaves down
 
     double x = frequencyOffset(p.osc2_freq_sensitivity, p.osc2_freq_normal_semitones,
                                p.osc2_freq_sensitive_semitones, p.osc2_freq_semitones);
@@ -62,37 +85,39 @@ void SynthEngine::updatePitch() {
 
     double y = frequencyOffset(p.osc3_freq_sensitivity, p.osc3_freq_normal_semitones,
                                p.osc3_freq_sensitive_semitones, p.osc3_freq_semitones);
-    if (p.three_kb_control == 1) y *= 4.0;
+    if (keyboardOff) y *= 4.0;
     p3 += y;
 
     // Bus pitch modulation, 36 semitones per unit through a one-pole smoother.
     const auto modulate = [&](int32_t destination, double& smoother, double busValue) {
         smoother = 0.5 * busValue + 0.5 * smoother;
         const double m = 36.0 * smoother;
-        if (destination == 0) {
+        if (choiceOf<BusDestination>(destination) == BusDestination::Pitch) {
             p1 += m;
             p2 += m;
             p3 += m;
-        } else if (destination == 1) {
+        } else if (choiceOf<BusDestination>(destination) == BusDestination::Osc2) {
             p2 += m;
         } else {
             p3 += m;
         }
     };
-    if (isPitchDestination(p.mw_destination)) modulate(p.mw_destination, mwPitchSmoother, mwBus());
-    if (isPitchDestination(p.on_destination)) modulate(p.on_destination, onPitchSmoother, onBus());
+    if (isPitchDestination(p.mw_destination))
+        modulate(p.mw_destination, mwPitchSmoother, buses.mw());
+    if (isPitchDestination(p.on_destination))
+        modulate(p.on_destination, onPitchSmoother, buses.on());
 
     // Slow drift scales with the amount; fast drift is always there.
     const double amount = p.drift_amount / 127.0 * 0.002;
-    p1 += osc1Drift.step(static_cast<double>(3.2f)) * amount;
-    p2 += osc2Drift.step(3.0) * amount;
-    p3 += osc3Drift.step(static_cast<double>(3.8f)) * amount;
+    p1 += slowDrift[0].step(static_cast<double>(3.2f)) * amount;
+    p2 += slowDrift[1].step(3.0) * amount;
+    p3 += slowDrift[2].step(static_cast<double>(3.8f)) * amount;
     constexpr double kFastDepth = 0.002;
-    p1 += osc1FastDrift.step(190.0) * kFastDepth;
-    p2 += osc2FastDrift.step(200.0) * kFastDepth;
-    p3 += osc3FastDrift.step(209.99998474121094) * kFastDepth; // the float just below 210
+    p1 += fastDrift[0].step(190.0) * kFastDepth;
+    p2 += fastDrift[1].step(200.0) * kFastDepth;
+    p3 += fastDrift[2].step(209.99998474121094) * kFastDepth; // the float just below 210
 
-    osc1Frequency = std::exp2((p1 - 69.0) / 12.0) * p.a4_frequency;
-    osc2Frequency = std::exp2((p2 - 69.0) / 12.0) * p.a4_frequency;
-    osc3Frequency = std::exp2((p3 - 69.0) / 12.0) * p.a4_frequency;
+    return OscillatorFrequencies{{std::exp2((p1 - 69.0) / 12.0) * p.a4_frequency,
+                                  std::exp2((p2 - 69.0) / 12.0) * p.a4_frequency,
+                                  std::exp2((p3 - 69.0) / 12.0) * p.a4_frequency}};
 }

@@ -2,21 +2,28 @@
 // the values of one ParameterBlock and the events of its note list into stereo
 // frames, one engine sample at a time, and resamples them to the host's rate.
 //
-// Members are read and written directly by the engine's parts, by the audio
-// callback's engine exchange and, for the note list, by the MIDI input. The
-// members marked "per sample" are caches that the control step invalidates at
-// the start of every engine sample.
+// The voice is composed of units: the note list, the envelopes, the LFO, the
+// pitch, the oscillator bank, the noise source, the modulation buses, the
+// mixer, the filter chain and the output stage. Units that need another
+// unit's value of the current sample ask the engine for it, and the unit that
+// makes it evaluates it at the first request and holds it for the rest of the
+// sample. The LFO's state is still held here: the audio callback syncs its
+// phase to the host's song position.
 #pragma once
 
 #include "engine/display_block.h"
-#include "engine/drift_walk.h"
 #include "engine/engine_frame.h"
-#include "engine/envelope.h"
-#include "engine/filter_stage.h"
-#include "engine/note_node.h"
+#include "engine/engine_rate.h"
+#include "engine/filter_chain.h"
+#include "engine/mixer.h"
+#include "engine/modulation_buses.h"
+#include "engine/noise_source.h"
+#include "engine/note_list.h"
 #include "engine/oscillator_bank.h"
-#include "engine/ring_buffer.h"
-#include "engine/sample_rate_converter.h"
+#include "engine/oscillator_outputs.h"
+#include "engine/output_stage.h"
+#include "engine/pitch.h"
+#include "engine/voice_envelopes.h"
 #include "engine/wavetable_cache.h"
 #include "params/parameter_block.h"
 
@@ -24,10 +31,6 @@
 #include <memory>
 
 struct SynthEngine {
-    static constexpr int32_t kEngineRate = 44100;
-    // Engine samples one render may index; the per-sample arrays hold this many.
-    static constexpr int32_t kBlockSamples = 32768;
-    static constexpr int32_t kNoteCount = 64;
     // At or below this volume envelope value (the single-precision 2e-8) the
     // voice is silent and stands still.
     static constexpr double kSilenceThreshold = static_cast<double>(2e-8f);
@@ -41,84 +44,66 @@ struct SynthEngine {
     // (left) and outputs[1] (right) and updates display.
     void render(float* const* outputs, int32_t frames);
 
-    // --- Note list (audio thread, under the render lock) ---
-    // Queues a note event (velocity 0 for a note-off) in the first free node
-    // after the head, or in the head itself when none is free; returns the node.
-    NoteNode* queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
-    // No key held and no event pending; the head stays where it is.
+    // Audio thread, under the render lock, at an engine exchange: takes over
+    // the running voice of outgoing (the note list node by node and its head
+    // by index, glide pitch, the slow drift walkers' positions, the LFO phase
+    // and both envelopes) and resets the filter stages' coefficients and the
+    // filter value caches so that they are computed afresh. Nothing else
+    // changes.
+    void takeVoiceFrom(const SynthEngine& outgoing);
+
+    // --- Note input (audio thread, under the render lock) ---
+    // Queues a note event (velocity 0 for a note-off); see NoteList::queue.
+    void queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
+    // No key held and no event pending; the sounding note keeps its pitch.
     void allNotesOff();
-    // Applies every pending event whose deltaFrames equals index.
+    // Applies every pending event whose deltaFrames equals index: the key
+    // priority of kb_mode, the LFO's key reset and the envelopes' triggers.
     void processNotesAt(int32_t index);
+    const NoteList& notes() const { return noteList; }
 
     // --- One engine sample ---
     // Everything of engine sample index that comes before the filter.
     void controlStep(int32_t index);
     // The mixed oscillators and noise before the output scaling, -5..5.
     double mix();
-    // One sample of the noise circuit chosen by noise_circuit.
-    double noise();
-    // Steps the shared generator noiseSeed and returns its bipolar value.
+    // Steps the shared generator (see NoiseSource) and returns its bipolar value.
     double nextNoiseValue();
 
-    // Envelope values of the current engine sample (per sample).
-    double filterEnvelope();
-    double volumeEnvelope();
+    // Envelope values of the current engine sample.
+    double filterEnvelope() const { return envelopes.filterValue(); }
+    double volumeEnvelope() const { return envelopes.volumeValue(); }
 
     void updateLfo();
     void updatePitch();
 
-    // Oscillator outputs of the current engine sample (per sample).
+    // Oscillator outputs of the current engine sample.
     double oscillator1();
     double oscillator2();
     double oscillator3();
 
-    // Modulation bus values of the current engine sample (per sample).
+    // Modulation bus values of the current engine sample.
     double mwBus();
     double onBus();
 
     // One output channel's filter chain for one engine sample.
     double filter(double input, double envelope, int32_t channel);
 
-    // --- State ---
-    int32_t lastGateMode = 0; // gate as seen by the previous control step
-    std::unique_ptr<RingBuffer<EngineFrame>> resamplerInput; // engine-rate frames for the resampler
-    std::unique_ptr<RingBuffer<EngineFrame>> outputRing;     // host-rate frames for the host
-    std::unique_ptr<SampleRateConverter> resampler;          // 44,100 Hz to the host rate
-    int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
-    std::unique_ptr<WavetableCache> wavetableCache;
-    std::unique_ptr<OscillatorBank> oscillatorBank;
-    bool bankFrameReady = false; // per sample
-    EngineFrame bankFrame;
-    Envelope filterEnvelopeGenerator;
-    Envelope volumeEnvelopeGenerator;
-    DriftWalk osc1FastDrift;
-    SmoothDriftWalk osc1Drift;
-    double osc1Frequency = 0.0; // Hz
-    bool osc1Ready = false;     // per sample
-    double osc1Output = 0.0;
-    DriftWalk osc2FastDrift;
-    SmoothDriftWalk osc2Drift;
-    double osc2Frequency = 0.0;
-    bool osc2Ready = false;
-    double osc2Output = 0.0;
-    DriftWalk osc3FastDrift;
-    SmoothDriftWalk osc3Drift;
-    double osc3Frequency = 0.0;
-    bool osc3Ready = false;
-    double osc3Output = 0.0;
-    int32_t noiseSeed = 0; // shared by the noise, the LFO's sample-and-hold and PGM Noise
-    double classicNoiseLowPass[2] = {0.0, 0.0};  // lastInput, lastOutput
-    double classicNoiseHighPass[2] = {0.0, 0.0}; // lastInput, lastOutput
-    double pinkNoiseState[6] = {};               // x1, x2, x3, y1, y2, y3 (newest first)
-    double mixerSamples[kBlockSamples] = {};
-    double mwPitchSmoother = 0.0;
-    double mwNoiseSmoother = 0.0;
-    bool mwBusReady = false; // per sample
-    double mwBusValue = 0.0;
-    double onPitchSmoother = 0.0;
-    double onNoiseSmoother = 0.0;
-    bool onBusReady = false; // per sample
-    double onBusValue = 0.0;
+    // What the control step hands the output stage for the current engine
+    // sample. While the voice is silent only the envelopes are current.
+    struct VoiceSample {
+        double filterEnvelope = 0.0;
+        double volumeEnvelope = 0.0;
+        double mixer = 0.0; // the scaled mixer output
+        double pan = 0.0;   // -1 left .. +1 right
+        double gain = 0.0;  // master volume with its buses, cubed and scaled
+    };
+    const VoiceSample& currentSample() const { return sample; }
+
+    // --- Units, in signal order ---
+    NoteList noteList;
+    VoiceEnvelopes envelopes;
+    // The LFO: phase and rate (Hz) and this sample's outputs.
     double lfoPhase = 0.0;
     double lfoTriangle = 0.0;
     double lfoSquare = 0.0;
@@ -126,30 +111,25 @@ struct SynthEngine {
     double lfoSampleHoldSmoothed = 0.0;
     double lfoRateHz = 50.0;
     double sampleHoldSmoother = 0.0;
-    double volumeEnvelopeValue = 0.0;
-    bool volumeEnvelopeReady = false; // per sample
-    double volumeEnvelopeSamples[kBlockSamples] = {};
-    double filterEnvelopeValue = 0.0;
-    bool filterEnvelopeReady = false; // per sample
-    double filterEnvelopeSamples[kBlockSamples] = {};
-    std::unique_ptr<FilterStage> lowPass[2];  // per output channel
-    std::unique_ptr<FilterStage> highPass[2]; // per output channel
-    double cachedCutoffHz = 0.0;
-    double cachedNoteHz = 0.0;
-    double cachedCutoffNote = 0.0;
-    double cachedNote = 0.0;
-    double cachedSpacingFactor = 1.0;
-    double cachedSpacing = 0.0;
-    double cutoffNoteSmoother = 60.0;
-    double spacingSmoother = 0.0;
-    double panSmoother = 0.0;
-    double panPosition = 0.0;
-    double panSamples[kBlockSamples] = {};
-    double gainSamples[kBlockSamples] = {};
-    double gainSmoother = 0.0;
-    NoteNode* noteListHead = nullptr; // the sounding note
-    NoteNode notes[kNoteCount];       // a fixed ring in index order
-    double glidePitch = 60.0;         // note number
-    ParameterBlock* params;           // not owned
-    DisplayBlock* display;            // not owned
+    Pitch pitch;
+    std::unique_ptr<WavetableCache> wavetableCache;
+    std::unique_ptr<OscillatorBank> oscillatorBank;
+    OscillatorOutputs oscillators; // the bank's values as the voice reads them
+    NoiseSource noiseSource;
+    ModulationBuses buses;
+    Mixer mixer;
+    FilterChain filterChain;
+    std::unique_ptr<OutputStage> output; // to the host's buffers at the host's rate
+
+    // --- Between the units ---
+    VoiceSample sample;
+    int32_t sampleCounter = 0; // runs 1..1024; ages the tables and paces the envelopes
+    ParameterBlock* params;    // not owned
+    DisplayBlock* display;     // not owned
+
+private:
+    // What one unit asks of the others, answered by the engine (see
+    // synth_engine_control.cpp).
+    struct BusRequests;
+    struct Sources;
 };

@@ -86,6 +86,47 @@ enum class KeyboardMode : int32_t { Last, Lowest, Highest, Single };
 // Osc 2/3 Frequency Mode.
 enum class FrequencyMode : int32_t { Normal, Fine, Semitones };
 
+// MW / On PGM Shaping. Items 8 and 9 are named after the mod wheel list; the
+// On list swaps them for "MW Bus" and "On Amt".
+enum class PgmShaping : int32_t {
+    Off,
+    Constant,
+    PitchWheel,
+    ModWheel,
+    Note,
+    LfoRate,
+    Glide,
+    MwAmount,
+    OnAmount,
+    OnBus,
+    Osc1Octave,
+    Osc1Wave,
+    Osc2Frequency,
+    Osc2Octave,
+    Osc2Wave,
+    Osc3Frequency,
+    Osc3Octave,
+    Osc3Wave,
+    Osc1Amount,
+    Osc2Amount,
+    Osc3Amount,
+    NoiseAmount,
+    Cutoff,
+    Spacing,
+    Resonance,
+    KeyboardAmount,
+    FilterAttack,
+    FilterDecay,
+    FilterSustain,
+    FilterRelease,
+    FilterAmount,
+    VolumeAttack,
+    VolumeDecay,
+    VolumeSustain,
+    VolumeRelease,
+    MasterVolume,
+};
+
 // How many steps each choice names (its last name's step + 1), so that an item
 // list can be checked against the names.
 template <class Choice> inline constexpr int32_t kChoiceCount = 0;
@@ -110,3 +151,5 @@ template <> inline constexpr int32_t kChoiceCount<GateSource> = stepOf(GateSourc
 template <> inline constexpr int32_t kChoiceCount<KeyboardMode> = stepOf(KeyboardMode::Single) + 1;
 template <>
 inline constexpr int32_t kChoiceCount<FrequencyMode> = stepOf(FrequencyMode::Semitones) + 1;
+template <>
+inline constexpr int32_t kChoiceCount<PgmShaping> = stepOf(PgmShaping::MasterVolume) + 1;

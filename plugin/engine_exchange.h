@@ -21,10 +21,3 @@ inline constexpr int32_t kInitialStructuralCache[kStructuralCount] = {0, 0, 0, 0
 bool structureChanged(const ParameterBlock& block,
                       const int32_t (&structuralCache)[kStructuralCount]);
 void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStructuralCount]);
-
-// The voice state an incoming engine takes over from the outgoing one: the
-// note list node by node and its head by index, glide pitch, the slow drift
-// walkers' positions, the LFO phase and both envelopes (which re-read their
-// rates at the next tick). Its filter stages and filter value caches are reset
-// so that every coefficient is computed afresh. Nothing else changes.
-void carryVoiceState(const SynthEngine& outgoing, SynthEngine& incoming);

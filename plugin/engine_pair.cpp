@@ -34,6 +34,6 @@ void EnginePair::exchange() {
     exchangeParameterBlocks(currentBlock, spareBlock, exchangeCount);
     std::swap(currentDisplay, spareDisplay);
     std::swap(current, spare);
-    carryVoiceState(*spare, *current);
+    current->takeVoiceFrom(*spare);
     cacheStructure(*currentBlock, structuralCache);
 }

@@ -2,10 +2,12 @@
 // survey and the tests that keep the programs audible need it.
 #pragma once
 
+#include "engine/engine_rate.h"
+
 #include <cstdint>
 #include <vector>
 
-constexpr int32_t kRenderRate = 44100;
+constexpr int32_t kRenderRate = kEngineRate; // no resampling
 
 struct NoteEvent {
     int32_t frame; // from the start of the take

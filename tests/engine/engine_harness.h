@@ -4,6 +4,7 @@
 
 #include "engine/synth_engine.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,15 @@ struct EngineHarness {
     std::unique_ptr<SynthEngine> engine;
     std::vector<float> left;
     std::vector<float> right;
+    // The values the control step handed the output stage, one per engine
+    // sample of the last renderTraced call.
+    std::vector<SynthEngine::VoiceSample> trace;
+
+    struct Event {
+        int32_t index; // engine sample of the traced block
+        int32_t note;
+        int32_t velocity; // 0 releases
+    };
 
     explicit EngineHarness(int32_t sampleRate = 44100) {
         params.a4_frequency = 440.0f;
@@ -38,5 +48,18 @@ struct EngineHarness {
         engine->render(outputs, frames);
         left.insert(left.end(), l.begin(), l.end());
         right.insert(right.end(), r.begin(), r.end());
+    }
+
+    // Renders frames engine samples one at a time (at the engine rate, one
+    // frame is one engine sample) and records each sample's values; each
+    // event is queued just before its sample.
+    void renderTraced(int32_t frames, std::initializer_list<Event> events = {}) {
+        trace.clear();
+        for (int32_t i = 0; i < frames; ++i) {
+            for (const Event& event : events)
+                if (event.index == i) engine->queueNote(0, event.note, event.velocity);
+            render(1);
+            trace.push_back(engine->currentSample());
+        }
     }
 };

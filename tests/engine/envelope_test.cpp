@@ -83,13 +83,9 @@ protected:
         h.setKnob(&ParameterBlock::volume_release, &ParameterBlock::volume_release_smoothed, 0.0f);
     }
 
-    void play() {
-        h.noteOn(60, kNoteOn);
-        h.noteOff(60, kNoteOff);
-        h.render(kFrames);
-    }
+    void play() { h.renderTraced(kFrames, {{kNoteOn, 60, 100}, {kNoteOff, 60, 0}}); }
 
-    double envelopeAt(int32_t i) const { return h.engine->volumeEnvelopeSamples[i]; }
+    double envelopeAt(int32_t i) const { return h.trace[i].volumeEnvelope; }
 
     // Seconds from `from` to the midpoint before the first sample at or after
     // `from` whose envelope value satisfies reached.
@@ -148,12 +144,10 @@ TEST_F(EnvelopeInEngine, NoiseSoundsUnderTheEnvelopeAndSilenceIsExactZero) {
 TEST(Envelope, OddSamplesHoldTheValue) {
     EngineHarness h;
     h.setKnob(&ParameterBlock::volume_attack, &ParameterBlock::volume_attack_smoothed, 0.3f);
-    h.noteOn(60, 1);
-    h.render(200);
-    const double* v = h.engine->volumeEnvelopeSamples;
-    for (int32_t i = 2; i < 200; i += 2) {
-        EXPECT_EQ(v[i], v[i - 1]) << i; // the counter is odd on even indices
-        EXPECT_GT(v[i + 1], v[i]) << i; // rising attack
+    h.renderTraced(200, {{1, 60, 100}});
+    for (int32_t i = 2; i < 199; i += 2) {
+        EXPECT_EQ(h.trace[i].volumeEnvelope, h.trace[i - 1].volumeEnvelope) << i; // odd counter
+        EXPECT_GT(h.trace[i + 1].volumeEnvelope, h.trace[i].volumeEnvelope) << i; // rising attack
     }
 }
 
@@ -259,9 +253,9 @@ TEST(Envelope, GateOnOpensWithoutAKeyAndHoldsTheSustain) {
     EngineHarness h;
     h.params.gate = 1;
     h.setKnob(&ParameterBlock::volume_sustain, &ParameterBlock::volume_sustain_smoothed, 0.5f);
-    h.render(2000);
-    EXPECT_EQ(h.engine->volumeEnvelopeSamples[1999], 0.125);
-    EXPECT_EQ(h.engine->volumeEnvelopeGenerator.stage, 1);
+    h.renderTraced(2000);
+    EXPECT_EQ(h.trace[1999].volumeEnvelope, 0.125);
+    EXPECT_EQ(h.engine->envelopes.volume.stage, 1);
 }
 
 } // namespace

@@ -28,18 +28,18 @@ TEST(FilterChain, BypassReturnsTheInputBitExactAndTouchesNothing) {
     VoiceFixture f;
     f.params->filter_circuit = kBypass;
     f.params->mw_destination = 3; // a bus on the filter is not even asked
-    f.engine->cutoffNoteSmoother = 61.25;
-    f.engine->spacingSmoother = -0.5;
+    f.engine->filterChain.cutoffNoteSmoother = 61.25;
+    f.engine->filterChain.spacingSmoother = -0.5;
     for (double x : {0.1234567890123, -4.99, 0.0, 1e-300, -0.0}) {
         const double out0 = f.engine->filter(x, 0.7, 0);
         const double out1 = f.engine->filter(x, 0.7, 1);
         EXPECT_EQ(std::memcmp(&out0, &x, sizeof x), 0);
         EXPECT_EQ(std::memcmp(&out1, &x, sizeof x), 0);
     }
-    EXPECT_EQ(f.engine->cutoffNoteSmoother, 61.25);
-    EXPECT_EQ(f.engine->spacingSmoother, -0.5);
-    EXPECT_FALSE(f.engine->mwBusReady);
-    EXPECT_EQ(f.engine->lowPass[0]->lastCutoff, 0.0);
+    EXPECT_EQ(f.engine->filterChain.cutoffNoteSmoother, 61.25);
+    EXPECT_EQ(f.engine->filterChain.spacingSmoother, -0.5);
+    EXPECT_FALSE(f.engine->buses.mwTaken());
+    EXPECT_EQ(f.engine->filterChain.lowPass[0]->lastCutoff, 0.0);
 }
 
 TEST(FilterChain, TargetNoteFromCutoffKeyTrackingEnvelopeAndBuses) {
@@ -71,14 +71,15 @@ TEST(FilterChain, TargetNoteFromCutoffKeyTrackingEnvelopeAndBuses) {
         p.filter_amount_scaled = c.amount;
         p.mw_destination = c.mwDestination;
         p.on_destination = c.onDestination;
-        f.engine->glidePitch = c.glide;
+        f.engine->pitch.setGlide(c.glide);
         for (int n = 0; n < 300; ++n) {
             f.newSample();
             f.holdBuses(c.mw, c.on);
             f.engine->filter(0.0, c.envelope, 0);
             f.engine->filter(0.0, c.envelope, 1);
         }
-        EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, c.expectedHz, c.expectedHz * 1e-6) << c.name;
+        EXPECT_NEAR(f.engine->filterChain.lowPass[1]->lastCutoff, c.expectedHz, c.expectedHz * 1e-6)
+            << c.name;
     }
 }
 
@@ -93,8 +94,8 @@ TEST(FilterChain, CutoffNoteIsTheDoubleLogarithmOfTheSingleQuotient) {
         const float quotient = cutoffHz / 440.0f;
         const double expected =
             69.0 + 12.0 * std::log(static_cast<double>(quotient)) / std::log(2.0);
-        EXPECT_DOUBLE_EQ(f.engine->cachedCutoffNote, expected) << cutoffHz << " Hz";
-        EXPECT_EQ(f.engine->cachedCutoffHz, static_cast<double>(cutoffHz));
+        EXPECT_DOUBLE_EQ(f.engine->filterChain.cachedCutoffNote, expected) << cutoffHz << " Hz";
+        EXPECT_EQ(f.engine->filterChain.cachedCutoffHz, static_cast<double>(cutoffHz));
     }
 }
 
@@ -104,9 +105,10 @@ TEST(FilterChain, TheCutoffSmootherStepsOncePerChannel) {
     f.params->kb_cont_amount_smoothed = 0.0f;
     f.engine->filter(0.0, 0.0, 0);
     const double afterOne = 0.2 * 84.0 + 0.8 * 60.0;
-    EXPECT_NEAR(f.engine->lowPass[0]->lastCutoff, noteHz(afterOne), 1e-3);
+    EXPECT_NEAR(f.engine->filterChain.lowPass[0]->lastCutoff, noteHz(afterOne), 1e-3);
     f.engine->filter(0.0, 0.0, 1);
-    EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, noteHz(0.2 * 84.0 + 0.8 * afterOne), 1e-3);
+    EXPECT_NEAR(f.engine->filterChain.lowPass[1]->lastCutoff, noteHz(0.2 * 84.0 + 0.8 * afterOne),
+                1e-3);
 }
 
 TEST(FilterChain, DualLowPassSpacing) {
@@ -128,11 +130,13 @@ TEST(FilterChain, DualLowPassSpacing) {
         p.spacing_octaves = c.spacing;
         p.cutoff_hz = c.cutoff;
         p.kb_cont_amount_smoothed = 0.0f;
-        f.engine->cutoffNoteSmoother = semitonesOf(c.cutoff);
+        f.engine->filterChain.cutoffNoteSmoother = semitonesOf(c.cutoff);
         runChannels(f, 3000);
-        EXPECT_NEAR(f.engine->lowPass[0]->lastCutoff, c.left, c.left * 1e-6) << c.spacing;
-        EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, c.right, c.right * 1e-6) << c.spacing;
-        EXPECT_EQ(f.engine->highPass[0]->lastCutoff, 0.0); // no high-pass in "Dual LP"
+        EXPECT_NEAR(f.engine->filterChain.lowPass[0]->lastCutoff, c.left, c.left * 1e-6)
+            << c.spacing;
+        EXPECT_NEAR(f.engine->filterChain.lowPass[1]->lastCutoff, c.right, c.right * 1e-6)
+            << c.spacing;
+        EXPECT_EQ(f.engine->filterChain.highPass[0]->lastCutoff, 0.0); // no high-pass in "Dual LP"
     }
 }
 
@@ -159,16 +163,18 @@ TEST(FilterChain, HighPassFollowsTheUnclampedCutoffWithinItsClamps) {
         p.cutoff_hz = 440.0f;
         p.kb_cont_amount_smoothed = 1.0f;
         p.spacing_octaves = c.spacing;
-        f.engine->glidePitch = c.note - 69 + 64;
-        f.engine->cutoffNoteSmoother = c.note;
+        f.engine->pitch.setGlide(c.note - 69 + 64);
+        f.engine->filterChain.cutoffNoteSmoother = c.note;
         runChannels(f, 3000);
         for (int channel = 0; channel < 2; ++channel) {
-            EXPECT_NEAR(f.engine->highPass[channel]->lastCutoff, c.expectedHz, c.expectedHz * 1e-6)
+            EXPECT_NEAR(f.engine->filterChain.highPass[channel]->lastCutoff, c.expectedHz,
+                        c.expectedHz * 1e-6)
                 << c.spacing << ", note " << c.note;
             // Both channels' low-passes sit at the clamped cutoff, unspaced.
             const double lowPassHz = std::fmin(noteHz(c.note), 22200.0);
-            EXPECT_NEAR(f.engine->lowPass[channel]->lastCutoff, lowPassHz, lowPassHz * 1e-6);
-            EXPECT_EQ(f.engine->highPass[channel]->lastResonance, 0.0);
+            EXPECT_NEAR(f.engine->filterChain.lowPass[channel]->lastCutoff, lowPassHz,
+                        lowPassHz * 1e-6);
+            EXPECT_EQ(f.engine->filterChain.highPass[channel]->lastResonance, 0.0);
         }
     }
 }
@@ -201,8 +207,9 @@ TEST(FilterChain, ResonanceAndSpacingFromTheProgrammerDestinations) {
             f.engine->filter(0.0, 0.0, 0);
             f.engine->filter(0.0, 0.0, 1);
         }
-        EXPECT_NEAR(f.engine->lowPass[0]->lastResonance, c.expectedResonance * 1.1, 1e-12);
-        EXPECT_NEAR(f.engine->spacingSmoother, c.expectedSpacing, 1e-6);
+        EXPECT_NEAR(f.engine->filterChain.lowPass[0]->lastResonance, c.expectedResonance * 1.1,
+                    1e-12);
+        EXPECT_NEAR(f.engine->filterChain.spacingSmoother, c.expectedSpacing, 1e-6);
     }
 }
 
@@ -216,28 +223,29 @@ TEST(FilterChain, RepeatedKeysEvaluateNoLogOrExp2) {
     int settled = 0;
     for (int n = 0; n < 20000 && settled < 10; ++n) {
         runChannels(f, 1);
-        settled =
-            (f.engine->cutoffNoteSmoother == lastNote && f.engine->spacingSmoother == lastSpacing)
-                ? settled + 1
-                : 0;
-        lastNote = f.engine->cutoffNoteSmoother;
-        lastSpacing = f.engine->spacingSmoother;
+        settled = (f.engine->filterChain.cutoffNoteSmoother == lastNote &&
+                   f.engine->filterChain.spacingSmoother == lastSpacing)
+                      ? settled + 1
+                      : 0;
+        lastNote = f.engine->filterChain.cutoffNoteSmoother;
+        lastSpacing = f.engine->filterChain.spacingSmoother;
     }
     ASSERT_EQ(settled, 10);
     // Poisoned values survive only if nothing is recomputed.
-    f.engine->cachedNoteHz = 1500.0;
-    f.engine->cachedSpacingFactor = 3.0;
+    f.engine->filterChain.cachedNoteHz = 1500.0;
+    f.engine->filterChain.cachedSpacingFactor = 3.0;
     runChannels(f, 1);
-    EXPECT_EQ(f.engine->lowPass[1]->lastCutoff, 1500.0);
-    EXPECT_EQ(f.engine->lowPass[0]->lastCutoff, 4500.0);
-    f.engine->cachedCutoffNote = 70.0;
+    EXPECT_EQ(f.engine->filterChain.lowPass[1]->lastCutoff, 1500.0);
+    EXPECT_EQ(f.engine->filterChain.lowPass[0]->lastCutoff, 4500.0);
+    f.engine->filterChain.cachedCutoffNote = 70.0;
     runChannels(f, 1);
-    EXPECT_EQ(f.engine->cachedCutoffNote, 70.0);
+    EXPECT_EQ(f.engine->filterChain.cachedCutoffNote, 70.0);
     // A new cutoff refreshes the chain.
     p.cutoff_hz = 1001.0f;
     runChannels(f, 1);
-    EXPECT_NEAR(f.engine->cachedCutoffNote, semitonesOf(1001.0), 1e-5);
-    EXPECT_NEAR(f.engine->lowPass[1]->lastCutoff, noteHz(f.engine->cutoffNoteSmoother), 1e-9);
+    EXPECT_NEAR(f.engine->filterChain.cachedCutoffNote, semitonesOf(1001.0), 1e-5);
+    EXPECT_NEAR(f.engine->filterChain.lowPass[1]->lastCutoff,
+                noteHz(f.engine->filterChain.cutoffNoteSmoother), 1e-9);
 }
 
 TEST(FilterChain, OutOfRangeSettingsStayInsideTheTables) {

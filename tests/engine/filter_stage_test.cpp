@@ -1,5 +1,7 @@
 #include "engine/filter_stage.h"
 
+#include "engine/engine_rate.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,7 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
+constexpr double kRateHz = kEngineRate; // as a double for the phase arithmetic
 constexpr double kPi = 3.14159265358979323846;
 
 constexpr int32_t kStandard = 0;
@@ -38,7 +40,7 @@ std::vector<double> run(FilterStage& stage, const StageSettings& s, const std::v
 std::vector<double> sine(double frequency, double amplitude, size_t length) {
     std::vector<double> signal(length);
     for (size_t n = 0; n < length; ++n)
-        signal[n] = amplitude * std::sin(2.0 * kPi * frequency * n / kEngineRate);
+        signal[n] = amplitude * std::sin(2.0 * kPi * frequency * n / kRateHz);
     return signal;
 }
 
@@ -47,7 +49,7 @@ std::vector<double> sine(double frequency, double amplitude, size_t length) {
 double amplitudeAt(const std::vector<double>& signal, double frequency, size_t from) {
     double s = 0.0, c = 0.0;
     for (size_t n = from; n < signal.size(); ++n) {
-        const double phase = 2.0 * kPi * frequency * n / kEngineRate;
+        const double phase = 2.0 * kPi * frequency * n / kRateHz;
         s += signal[n] * std::sin(phase);
         c += signal[n] * std::cos(phase);
     }
@@ -73,7 +75,7 @@ double crossingFrequency(const std::vector<double>& signal, size_t from) {
             last = at;
         }
     }
-    return crossings > 0 ? crossings * kEngineRate / (last - first) : 0.0;
+    return crossings > 0 ? crossings * kRateHz / (last - first) : 0.0;
 }
 
 double peakToPeak(const std::vector<double>& signal, size_t from) {
@@ -121,11 +123,11 @@ TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
     // Phase of the output against the input's sine, as a delay in samples.
     double s = 0.0, k = 0.0;
     for (size_t n = 1000; n < out.size(); ++n) {
-        const double phase = 2.0 * kPi * frequency * n / kEngineRate;
+        const double phase = 2.0 * kPi * frequency * n / kRateHz;
         s += out[n] * std::sin(phase);
         k += out[n] * std::cos(phase);
     }
-    const double delay = -std::atan2(k, s) / (2.0 * kPi * frequency / kEngineRate);
+    const double delay = -std::atan2(k, s) / (2.0 * kPi * frequency / kRateHz);
     EXPECT_NEAR(delay, 15.875, 0.005);
     EXPECT_NEAR(amplitudeAt(out, frequency, 1000), 1.0, 5e-3);
 }

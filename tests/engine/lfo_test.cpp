@@ -105,7 +105,7 @@ TEST(Lfo, SampleAndHoldChangesOncePerCycleFromTheSharedGenerator) {
     VoiceFixture f;
     f.params->lfo_rate_hz = 7.3f;
     int wraps = 0, changes = 0;
-    int32_t seed = f.engine->noiseSeed;
+    int32_t seed = f.engine->noiseSource.seed();
     for (int n = 0; n < 44100 * 3; ++n) {
         const double phaseBefore = f.engine->lfoPhase;
         const double heldBefore = f.engine->lfoSampleHold;
@@ -116,7 +116,7 @@ TEST(Lfo, SampleAndHoldChangesOncePerCycleFromTheSharedGenerator) {
         if (wrapped) {
             ++wraps;
             seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1103515245u - 740563387u);
-            ASSERT_EQ(f.engine->noiseSeed, seed);
+            ASSERT_EQ(f.engine->noiseSource.seed(), seed);
             ASSERT_EQ(f.engine->lfoSampleHold, seed / 2147483647.0);
         }
         changes += changed;

@@ -35,10 +35,9 @@ TEST_P(Mixer, AddsTheHeardOscillatorsAtTheirCubedLevels) {
     h.params.osc1_mix_smoothed = c.level[0];
     h.params.osc2_mix_smoothed = c.level[1];
     h.params.osc3_mix_smoothed = c.level[2];
-    e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
-    e.osc1Output = c.output[0];
-    e.osc2Output = c.output[1];
-    e.osc3Output = c.output[2];
+    e.oscillators.hold(0, c.output[0]);
+    e.oscillators.hold(1, c.output[1]);
+    e.oscillators.hold(2, c.output[2]);
     EXPECT_NEAR(e.mix(), c.expected, 1e-12);
 }
 
@@ -65,12 +64,11 @@ TEST(Mixer, UnheardSyncAndFmSourcesAreStillComputed) {
     h.params.one_two_sync = 1;
     h.params.three_one_fm = 1;
     h.params.osc2_mix_smoothed = 1.0f;
-    e.osc2Ready = true;
-    e.osc2Output = 0.5;
+    e.oscillators.hold(1, 0.5);
     const double m = e.mix();
-    EXPECT_TRUE(e.osc1Ready);
-    EXPECT_TRUE(e.osc3Ready);
-    EXPECT_TRUE(e.bankFrameReady);
+    EXPECT_TRUE(e.oscillators.asked(0));
+    EXPECT_TRUE(e.oscillators.asked(2));
+    EXPECT_TRUE(e.oscillators.frameRendered());
     EXPECT_EQ(m, 0.5 * 0.7); // only oscillator 2 is heard
 }
 
@@ -80,14 +78,12 @@ TEST(Mixer, BusOnAnAmountAddsToTheLevelWithinZeroToOne) {
     h.params.osc1_mix_smoothed = 0.5f;
     h.params.mw_destination = 5; // "Programmer"
     h.params.mw_pgm_dest = 4;    // "Osc 1 Amt"
-    e.osc1Ready = true;
-    e.osc1Output = 1.0;
-    e.mwBusReady = true;
-    e.mwBusValue = 0.25;
+    e.oscillators.hold(0, 1.0);
+    e.buses.holdMw(0.25);
     EXPECT_NEAR(e.mix(), 0.7 * 0.75 * 0.75 * 0.75, 1e-12);
-    e.mwBusValue = 2.0;
+    e.buses.holdMw(2.0);
     EXPECT_NEAR(e.mix(), 0.7, 1e-12);
-    e.mwBusValue = -2.0;
+    e.buses.holdMw(-2.0);
     EXPECT_EQ(e.mix(), 0.0);
 }
 
@@ -98,10 +94,10 @@ TEST(Mixer, NoiseAddsAtSixTenthsAndRunsOnlyWhenOn) {
     h.params.noise_circuit = 1;
     h.params.noise_mix_smoothed = 1.0f;
     EXPECT_EQ(e.mix(), 0.0);
-    EXPECT_EQ(e.noiseSeed, 0);
+    EXPECT_EQ(e.noiseSource.seed(), 0);
     h.params.noise_on = 1;
     const double m = e.mix();
-    EXPECT_EQ(m, 0.6 * (e.noiseSeed / 2147483647.0));
+    EXPECT_EQ(m, 0.6 * (e.noiseSource.seed() / 2147483647.0));
 }
 
 TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSample) {
@@ -109,34 +105,34 @@ TEST(ControlStep, FullMasterVolumeGivesGainTwoAndAQuarterFromTheFirstAudibleSamp
     h.params.noise_on = 1;
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 1.0f);
     h.noteOn(60);
-    h.render(64);
+    h.renderTraced(64);
     const SynthEngine& e = *h.engine;
     int32_t first = 0;
-    while (e.volumeEnvelopeSamples[first] <= SynthEngine::kSilenceThreshold)
+    while (h.trace[first].volumeEnvelope <= SynthEngine::kSilenceThreshold)
         ++first;
-    EXPECT_EQ(e.gainSamples[first], 2.25);
-    EXPECT_EQ(e.gainSamples[63], 2.25);
-    EXPECT_EQ(e.gainSmoother, 0.0); // untouched without a bus on the volume
-    EXPECT_EQ(e.panSamples[first], 0.0);
+    EXPECT_EQ(h.trace[first].gain, 2.25);
+    EXPECT_EQ(h.trace[63].gain, 2.25);
+    EXPECT_EQ(e.mixer.gainSmoother(), 0.0); // untouched without a bus on the volume
+    EXPECT_EQ(h.trace[first].pan, 0.0);
 
     // The gain follows the cube of the volume.
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.5f);
-    h.render(8);
-    EXPECT_EQ(e.gainSamples[7], 0.125 * 2.25);
+    h.renderTraced(8);
+    EXPECT_EQ(h.trace[7].gain, 0.125 * 2.25);
 }
 
 TEST(ControlStep, MixerOutputIsScaledAndPanCentred) {
     EngineHarness h;
-    SynthEngine& e = *h.engine;
     h.params.osc1_on = 0;
     h.params.filter_circuit = 2; // "Bypass"
     h.params.noise_on = 1;
     h.params.noise_circuit = 1;
     h.noteOn(60);
-    h.render(64);
+    h.renderTraced(64);
     // Unfiltered, the frame is the mixer's output under the envelope and gain.
     const int32_t i = 50;
-    const double expected = e.mixerSamples[i] * e.volumeEnvelopeSamples[i] * e.gainSamples[i];
+    const SynthEngine::VoiceSample& v = h.trace[i];
+    const double expected = v.mixer * v.volumeEnvelope * v.gain;
     EXPECT_EQ(h.left[i], static_cast<float>(expected));
     EXPECT_EQ(h.right[i], static_cast<float>(expected));
     EXPECT_NE(expected, 0.0);
@@ -178,7 +174,7 @@ struct BusHarness : EngineHarness {
     }
     int32_t firstAudible() const {
         int32_t i = 0;
-        while (engine->volumeEnvelopeSamples[i] <= SynthEngine::kSilenceThreshold)
+        while (trace[i].volumeEnvelope <= SynthEngine::kSilenceThreshold)
             ++i;
         return i;
     }
@@ -188,50 +184,50 @@ TEST(ControlStep, BusOnMasterVolumeGlidesThroughItsSmootherFromZero) {
     BusHarness h;
     h.setKnob(&ParameterBlock::master_volume, &ParameterBlock::master_volume_smoothed, 0.25f);
     h.routeOn(8, 0.4f); // "Master Vol"
-    h.render(1000);
+    h.renderTraced(1000);
     const SynthEngine& e = *h.engine;
     const double target = std::min(1.0, double(0.25f) + kConstantBus * 0.4f);
     const int32_t first = h.firstAudible();
     double smoother = 0.0;
     for (int32_t i = first; i < 1000; ++i) {
         smoother = target * (1.0 - 0.99) + smoother * 0.99;
-        ASSERT_NEAR(e.gainSamples[i], smoother * smoother * smoother * 2.25, 1e-12) << i;
+        ASSERT_NEAR(h.trace[i].gain, smoother * smoother * smoother * 2.25, 1e-12) << i;
     }
-    EXPECT_NEAR(e.gainSamples[999], target * target * target * 2.25, 1e-3);
+    EXPECT_NEAR(h.trace[999].gain, target * target * target * 2.25, 1e-3);
 
     // The sum is clamped to 1 before smoothing.
     h.routeOn(8, 1.0f);
-    h.render(3000);
-    EXPECT_NEAR(e.gainSmoother, 1.0, 1e-9);
-    EXPECT_LE(e.gainSmoother, 1.0);
+    h.renderTraced(3000);
+    EXPECT_NEAR(e.mixer.gainSmoother(), 1.0, 1e-9);
+    EXPECT_LE(e.mixer.gainSmoother(), 1.0);
 }
 
 TEST(ControlStep, PanFollowsItsBusesAndGlidesBackToTheCentre) {
     BusHarness h;
     h.params.filter_circuit = 2; // unfiltered, to compare the channels
     h.routeOn(3, 0.5f);          // "Pan"
-    h.render(2000);
+    h.renderTraced(2000);
     const SynthEngine& e = *h.engine;
     const double target = kConstantBus * 0.5f;
-    EXPECT_NEAR(e.panSamples[h.firstAudible()], target * 0.01, 1e-12);
-    EXPECT_NEAR(e.panSamples[1999], target, 1e-6);
+    EXPECT_NEAR(h.trace[h.firstAudible()].pan, target * 0.01, 1e-12);
+    EXPECT_NEAR(h.trace[1999].pan, target, 1e-6);
     // Right gets 1 + pan, left 1 - pan.
     EXPECT_NEAR(h.right[1999] / h.left[1999], (1 + target) / (1 - target), 1e-4);
 
     // Both buses: the sum is clamped only after smoothing.
     h.routeMw(3, 1.0f);
-    h.render(3000);
-    EXPECT_EQ(e.panSamples[2999], 1.0);
-    EXPECT_NEAR(e.panSmoother, target + kConstantBus, 1e-6);
+    h.renderTraced(3000);
+    EXPECT_EQ(h.trace[2999].pan, 1.0);
+    EXPECT_NEAR(e.mixer.panSmoother(), target + kConstantBus, 1e-6);
     EXPECT_EQ(h.left.back(), 0.0f);
 
     // Routed elsewhere, the pan glides back towards 0.
     h.params.mw_pgm_dest = 0;
     h.params.on_pgm_dest = 0;
-    h.render(1000);
-    EXPECT_GT(e.panSamples[999], 0.0);
-    EXPECT_LT(e.panSamples[999], 1.5 * std::pow(0.99, 900));
-    EXPECT_LT(e.panSamples[999], e.panSamples[500]);
+    h.renderTraced(1000);
+    EXPECT_GT(h.trace[999].pan, 0.0);
+    EXPECT_LT(h.trace[999].pan, 1.5 * std::pow(0.99, 900));
+    EXPECT_LT(h.trace[999].pan, h.trace[500].pan);
 }
 
 } // namespace

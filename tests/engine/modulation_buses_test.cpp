@@ -57,12 +57,11 @@ TEST(ModulationBuses, MwBusIsSilentAtWheelZeroWhateverItsSource) {
         f.engine->lfoTriangle = -1.0;
         f.engine->lfoSquare = 1.225;
         f.engine->lfoSampleHold = 0.7;
-        f.engine->osc3Ready = true;
-        f.engine->osc3Output = 0.9;
+        f.engine->oscillators.hold(2, 0.9);
         EXPECT_EQ(f.engine->mwBus(), 0.0) << source;
         // The same routing with the wheel up is not silent (except the unknown item).
         f.newSample();
-        f.engine->osc3Ready = true;
+        f.engine->oscillators.hold(2, 0.9);
         p.mod_wheel_smoothed = 0.5f;
         if (source <= 4) {
             EXPECT_NE(f.engine->mwBus(), 0.0) << source;
@@ -110,12 +109,10 @@ TEST(ModulationBuses, SourcesAndTheirSigns) {
         e.lfoSampleHold = 0.6;
         e.lfoSampleHoldSmoothed = 0.125;
         f.holdFilterEnvelope(0.5);
-        e.volumeEnvelopeReady = true;
-        e.volumeEnvelopeValue = 0.3;
-        e.osc1Ready = e.osc2Ready = e.osc3Ready = true;
-        e.osc1Output = 0.75;
-        e.osc2Output = -0.375;
-        e.osc3Output = 0.25;
+        e.envelopes.hold(e.envelopes.filterValue(), 0.3);
+        e.oscillators.hold(0, 0.75);
+        e.oscillators.hold(1, -0.375);
+        e.oscillators.hold(2, 0.25);
         EXPECT_NEAR(e.onBus(), 0.565 * c.a, 1e-7) << c.name;
     }
     VoiceFixture f;
@@ -172,13 +169,13 @@ TEST(ModulationBuses, ShapingItems) {
             p.osc3_freq_normal_smoothed = 0.1f;
             p.osc3_freq_sensitive_smoothed = 0.7f;
             p.master_volume_smoothed = 0.75f;
-            f.engine->noteListHead->note = 64;
-            f.engine->noteListHead->velocity = 100;
+            f.pressKey(64); // at velocity 100
             f.engine->lfoTriangle = 1.0;
             // The other bus, where an item asks for it, is held at 0.2.
-            f.engine->mwBusReady = !mw;
-            f.engine->onBusReady = mw;
-            f.engine->mwBusValue = f.engine->onBusValue = 0.2;
+            if (mw)
+                f.engine->buses.holdOn(0.2);
+            else
+                f.engine->buses.holdMw(0.2);
             double cValue = mw ? c.mwList : c.onList;
             if (cValue == -1.0) cValue = 0.2;
             const double amount = mw ? 0.625 * 0.5 : 0.5;
@@ -195,20 +192,20 @@ TEST(ModulationBuses, EvaluatedOncePerSample) {
     p.on_source = kProgrammer;
     p.on_pgm_source = 3; // "Noise": steps the shared generator
     p.on_amount_smoothed = 1.0f;
-    const int32_t seed = f.engine->noiseSeed;
+    const int32_t seed = f.engine->noiseSource.seed();
     const double first = f.engine->onBus();
     EXPECT_EQ(f.engine->onBus(), first);
-    EXPECT_NE(f.engine->noiseSeed, seed);
-    const int32_t once = f.engine->noiseSeed;
+    EXPECT_NE(f.engine->noiseSource.seed(), seed);
+    const int32_t once = f.engine->noiseSource.seed();
     f.engine->onBus();
-    EXPECT_EQ(f.engine->noiseSeed, once);
+    EXPECT_EQ(f.engine->noiseSource.seed(), once);
     // The noise is smoothed: 4 x (1 - 0.99) of the generator's value.
-    EXPECT_NEAR(f.engine->onNoiseSmoother, once / 2147483647.0 * 0.04, 1e-12);
-    EXPECT_NEAR(first, 0.565 * f.engine->onNoiseSmoother * (0.89 * 1.0 + 1.0), 1e-12);
+    EXPECT_NEAR(f.engine->buses.onNoise(), once / 2147483647.0 * 0.04, 1e-12);
+    EXPECT_NEAR(first, 0.565 * f.engine->buses.onNoise() * (0.89 * 1.0 + 1.0), 1e-12);
     f.newSample();
     f.engine->onBus();
-    EXPECT_NE(f.engine->noiseSeed, once);
-    EXPECT_EQ(f.engine->mwNoiseSmoother, 0.0); // each bus has its own
+    EXPECT_NE(f.engine->noiseSource.seed(), once);
+    EXPECT_EQ(f.engine->buses.mwNoise(), 0.0); // each bus has its own
 }
 
 TEST(ModulationBuses, TheBusPairResolvesWithoutRecursion) {
@@ -251,6 +248,79 @@ TEST(ModulationBuses, TheBusPairResolvesWithoutRecursion) {
     g.params->mod_wheel_smoothed = 1.0f;
     const double on = g.engine->onBus();
     EXPECT_DOUBLE_EQ(on, shaped(shaped(0.5)));
+}
+
+// The buses read the rest of the voice only where their routing says so, and
+// in a fixed order (source before shaping): asking an oscillator renders it
+// and asking the noise steps the shared generator, so an extra or reordered
+// request would change the sound.
+struct RecordingSources final : BusSources {
+    std::string asked;
+    NoteNode note;
+    double lfoTriangle() override { return record('T'); }
+    double lfoSquare() override { return record('Q'); }
+    double lfoSampleHold() override { return record('H'); }
+    double lfoSampleHoldSmoothed() override { return record('h'); }
+    double oscillator(int32_t index) override { return record(static_cast<char>('1' + index)); }
+    double filterEnvelope() override { return record('F'); }
+    double volumeEnvelope() override { return record('V'); }
+    const NoteNode& soundingNote() override {
+        record('N');
+        return note;
+    }
+    double nextNoise() override { return record('R'); }
+
+private:
+    double record(char what) {
+        asked += what;
+        return 0.5;
+    }
+};
+
+TEST(ModulationBuses, AskOnlyForWhatTheirRoutingReadsOncePerSample) {
+    const struct {
+        const char* name;
+        BusSource source;
+        PgmSource pgmSource;
+        BusShaping shaping;
+        PgmShaping pgmShaping;
+        const char* asked;
+    } cases[] = {
+        {"triangle by velocity", BusSource::Triangle, PgmSource::Off, BusShaping::Velocity,
+         PgmShaping::Off, "TN"},
+        {"OSC 3 by pressure", BusSource::Osc3, PgmSource::Off, BusShaping::Pressure,
+         PgmShaping::Off, "3"},
+        {"S+H by the filter envelope", BusSource::SampleHold, PgmSource::Off,
+         BusShaping::FilterEnvelope, PgmShaping::Off, "HF"},
+        {"PGM noise, unshaped", BusSource::Programmer, PgmSource::Noise, BusShaping::Programmer,
+         PgmShaping::Off, "R"},
+        {"PGM Osc 1 by the note", BusSource::Programmer, PgmSource::Osc1, BusShaping::Programmer,
+         PgmShaping::Note, "1N"},
+        {"PGM S - V. Env by the glide knob", BusSource::Programmer,
+         PgmSource::SustainMinusVolumeEnvelope, BusShaping::Programmer, PgmShaping::Glide, "V"},
+        {"PGM S+H Filt by the cutoff knob", BusSource::Programmer, PgmSource::FilteredSampleHold,
+         BusShaping::Programmer, PgmShaping::Cutoff, "h"},
+        {"square by the filter envelope", BusSource::Square, PgmSource::Off,
+         BusShaping::FilterEnvelope, PgmShaping::Off, "QF"},
+    };
+    for (const auto& c : cases) {
+        ParameterBlock p;
+        p.on_source = stepOf(c.source);
+        p.on_pgm_source = stepOf(c.pgmSource);
+        p.on_shaping = stepOf(c.shaping);
+        p.on_pgm_shaping = stepOf(c.pgmShaping);
+        p.on_amount_smoothed = 1.0f;
+        ModulationBuses buses;
+        RecordingSources sources;
+        const double first = buses.on(p, sources);
+        EXPECT_EQ(sources.asked, c.asked) << c.name;
+        EXPECT_EQ(buses.on(p, sources), first) << c.name;
+        EXPECT_EQ(sources.asked, c.asked) << c.name << ": held for the rest of the sample";
+        buses.newSample();
+        buses.on(p, sources);
+        EXPECT_EQ(sources.asked, std::string(c.asked) + c.asked) << c.name << ": asked again";
+        EXPECT_FALSE(buses.mwTaken()) << c.name << ": the other bus is not evaluated";
+    }
 }
 
 } // namespace

@@ -41,7 +41,7 @@ TEST_P(KeyboardModes, Scenario) {
     for (size_t k = 0; k < c.steps.size(); ++k) {
         const Step& s = c.steps[k];
         // Mark both envelopes as sustaining mid-way, to see what the step does.
-        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+        for (Envelope* env : {&e.envelopes.filter, &e.envelopes.volume}) {
             env->stage = 1;
             env->elapsedTime = 0.5f;
         }
@@ -52,14 +52,14 @@ TEST_P(KeyboardModes, Scenario) {
         e.processNotesAt(2);
         e.processNotesAt(3);
         SCOPED_TRACE("step " + std::to_string(k));
-        EXPECT_EQ(e.noteListHead->note, s.headNote);
-        EXPECT_EQ(e.noteListHead->held, s.headHeld);
-        for (Envelope* env : {&e.filterEnvelopeGenerator, &e.volumeEnvelopeGenerator}) {
+        EXPECT_EQ(e.notes().head().note, s.headNote);
+        EXPECT_EQ(e.notes().head().held, s.headHeld);
+        for (Envelope* env : {&e.envelopes.filter, &e.envelopes.volume}) {
             const bool restarted = env->stage == 0 && env->elapsedTime == 0.0f;
             EXPECT_EQ(restarted, s.envelopes == Voice::Restart);
         }
         if (s.envelopes == Voice::Release) {
-            EXPECT_FALSE(e.noteListHead->held);
+            EXPECT_FALSE(e.notes().head().held);
         }
     }
 }
@@ -180,80 +180,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, LfoKeyReset,
                                          LfoCase{"KeyboardSingle", 2, 3, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(NoteList, QueueTakesTheFirstFreeNodeAfterTheHeadAndAFullListOverwritesTheHead) {
-    EngineHarness h;
-    SynthEngine& e = *h.engine;
-    h.noteOn(C4);
-    e.processNotesAt(0);
-    ASSERT_EQ(e.noteListHead, &e.notes[1]);
-    ASSERT_TRUE(e.notes[1].held);
+// What the list tells the rest of the voice, in order: 'P' a key pressed
+// while the sounding key was held ('p' while it was not), 'L' the voice moved
+// legato ('F' from no key held).
+struct RecordingListener final : NoteListener {
+    std::string told;
+    void keyPressed(bool soundingKeyHeld) override { told += soundingKeyHeld ? 'P' : 'p'; }
+    void voiceMoved(bool legato) override { told += legato ? 'L' : 'F'; }
+};
 
-    NoteNode* node = e.queueNote(7, E4, 90);
-    EXPECT_EQ(node, &e.notes[2]);
-    EXPECT_TRUE(node->pending);
-    EXPECT_FALSE(node->held);
-    EXPECT_EQ(node->deltaFrames, 7);
-    EXPECT_EQ(node->velocity, 90);
+TEST(NoteList, QueueTakesTheFirstFreeNodeAfterTheHeadAndAFullListOverwritesTheHead) {
+    NoteList list;
+    RecordingListener listener;
+    list.queue(0, C4, 100);
+    list.processAt(0, KeyboardMode::Last, listener);
+    ASSERT_EQ(list.headIndex(), 1);
+    ASSERT_TRUE(list.node(1).held);
+    EXPECT_EQ(listener.told, "pF");
+
+    const NoteNode& node = list.queue(7, E4, 90);
+    EXPECT_EQ(&node, &list.node(2));
+    EXPECT_TRUE(node.pending);
+    EXPECT_FALSE(node.held);
+    EXPECT_EQ(node.deltaFrames, 7);
+    EXPECT_EQ(node.velocity, 90);
     // Fill the remaining 62 free nodes; the next event lands in the head.
     for (int32_t k = 0; k < 62; ++k)
-        EXPECT_NE(e.queueNote(100, 70, 1), e.noteListHead);
-    EXPECT_EQ(e.queueNote(5, D4, 0), e.noteListHead);
-    EXPECT_TRUE(e.noteListHead->pending);
-    EXPECT_FALSE(e.noteListHead->held);
-    EXPECT_EQ(e.noteListHead->note, D4);
+        EXPECT_NE(&list.queue(100, 70, 1), &list.head());
+    EXPECT_EQ(&list.queue(5, D4, 0), &list.head());
+    EXPECT_TRUE(list.head().pending);
+    EXPECT_FALSE(list.head().held);
+    EXPECT_EQ(list.head().note, D4);
 }
 
 TEST(NoteList, AllNotesOffKeepsTheHeadSoTheNoteReleasesAtItsPitch) {
-    EngineHarness h;
-    SynthEngine& e = *h.engine;
-    h.noteOn(C4);
-    h.noteOn(E4);
-    e.processNotesAt(0);
-    h.noteOn(G4, 5); // pending, then dropped
-    NoteNode* head = e.noteListHead;
-    e.allNotesOff();
-    EXPECT_EQ(e.noteListHead, head);
+    NoteList list;
+    RecordingListener listener;
+    list.queue(0, C4, 100);
+    list.queue(0, E4, 100);
+    list.processAt(0, KeyboardMode::Last, listener);
+    list.queue(5, G4, 100); // pending, then dropped
+    const NoteNode* head = &list.head();
+    list.allNotesOff();
+    EXPECT_EQ(&list.head(), head);
     EXPECT_EQ(head->note, E4);
-    for (const NoteNode& n : e.notes) {
+    for (const NoteNode& n : list) {
         EXPECT_FALSE(n.pending);
         EXPECT_FALSE(n.held);
         EXPECT_EQ(n.deltaFrames, 0);
     }
-    e.processNotesAt(5);
-    EXPECT_EQ(e.noteListHead, head);
+    listener.told.clear();
+    list.processAt(5, KeyboardMode::Last, listener);
+    EXPECT_EQ(&list.head(), head);
+    EXPECT_EQ(listener.told, "");
 }
 
 TEST(NoteList, EventsApplyInRingOrderFromTheHead) {
-    EngineHarness h;
-    SynthEngine& e = *h.engine;
-    // Head at node 0. Put a note-off for C4 in node 2 and a note-on for C4 in
-    // node 1: ring order applies the note-on first, so the key ends up released.
-    e.notes[1] = {4, C4, 100, true, false, e.notes[1].next, e.notes[1].prev};
-    e.notes[2] = {4, C4, 0, true, false, e.notes[2].next, e.notes[2].prev};
-    e.processNotesAt(4);
-    EXPECT_EQ(e.noteListHead, &e.notes[1]);
-    EXPECT_FALSE(e.noteListHead->held);
+    NoteList list;
+    RecordingListener listener;
+    // Head at node 0. A note-on for C4 lands in node 1 and its note-off in
+    // node 2: ring order applies the note-on first, so the key ends up released.
+    list.queue(4, C4, 100);
+    list.queue(4, C4, 0);
+    list.processAt(4, KeyboardMode::Last, listener);
+    EXPECT_EQ(&list.head(), &list.node(1));
+    EXPECT_FALSE(list.head().held);
+    EXPECT_EQ(listener.told, "pF");
 
-    // The other way round the off comes first and the key stays down.
-    e.notes[3] = {8, E4, 0, true, false, e.notes[3].next, e.notes[3].prev};
-    e.notes[4] = {8, E4, 100, true, false, e.notes[4].next, e.notes[4].prev};
-    e.processNotesAt(8);
-    EXPECT_EQ(e.noteListHead, &e.notes[4]);
-    EXPECT_TRUE(e.noteListHead->held);
+    // The other way round the off comes first and the key stays down: with
+    // nodes 2.. free again the off lands in node 2 and the on in node 3.
+    list.queue(8, E4, 0);
+    list.queue(8, E4, 100);
+    listener.told.clear();
+    list.processAt(8, KeyboardMode::Last, listener);
+    EXPECT_EQ(&list.head(), &list.node(3));
+    EXPECT_TRUE(list.head().held);
+    EXPECT_EQ(listener.told, "pF");
 }
 
 TEST(NoteList, AnEventWaitsForItsIndexAcrossBlocks) {
     EngineHarness h;
     h.noteOn(C4, 40);
     h.render(32);
-    EXPECT_FALSE(h.engine->noteListHead->held);
+    EXPECT_FALSE(h.engine->notes().head().held);
     EXPECT_EQ(h.display.gateLed, 0);
     h.render(64);
-    EXPECT_TRUE(h.engine->noteListHead->held);
+    EXPECT_TRUE(h.engine->notes().head().held);
     EXPECT_EQ(h.display.gateLed, 10);
-    // Applied at index 40 of the second block: the attack starts there.
-    EXPECT_EQ(h.engine->volumeEnvelopeSamples[40], 0.0);
-    EXPECT_GT(h.engine->volumeEnvelopeSamples[44], 0.0);
+    // Applied at index 40 of the second block: the attack starts there, and
+    // the frames before it are silent.
+    for (int32_t i = 0; i <= 32 + 40; ++i)
+        ASSERT_EQ(h.left[i], 0.0f) << i;
+    EXPECT_NE(h.left[32 + 44], 0.0f);
 }
 
 } // namespace

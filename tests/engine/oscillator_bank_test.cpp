@@ -1,5 +1,7 @@
 #include "engine/oscillator_bank.h"
 
+#include "engine/engine_rate.h"
+
 #include "stand_in_frames.h"
 #include "tests/support/pitch_measure.h"
 
@@ -11,7 +13,6 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
 constexpr double kPi = 3.14159265358979323846;
 // Stand-in frames: 0 is a pure fundamental (the bank plays it at amplitude
 // 4 x 0.25 = 1), 100 a pulse rich in harmonics, 255 silence.

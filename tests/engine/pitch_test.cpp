@@ -107,8 +107,9 @@ TEST(Pitch, OscillatorPitchesFromTheSettings) {
         f.playNote(c.note);
         f.engine->updatePitch();
         const double expected[3] = {c.p1, c.p2, c.p3};
-        const double got[3] = {f.engine->osc1Frequency, f.engine->osc2Frequency,
-                               f.engine->osc3Frequency};
+        const double got[3] = {f.engine->oscillators.frequency(0),
+                               f.engine->oscillators.frequency(1),
+                               f.engine->oscillators.frequency(2)};
         for (int j = 0; j < 3; ++j)
             EXPECT_NEAR(semitonesOf(got[j]), expected[j] + kFirstDrift[j], 1e-6)
                 << c.name << ", oscillator " << j + 1;
@@ -121,15 +122,16 @@ TEST(Pitch, Note69AtOctaveSetting3IsTheReferenceFrequency) {
     f.params->a4_frequency = 432.0f;
     f.playNote(69);
     f.engine->updatePitch();
-    EXPECT_DOUBLE_EQ(f.engine->osc2Frequency, 432.0); // oscillator 2's fast drift starts at 0
+    EXPECT_DOUBLE_EQ(f.engine->oscillators.frequency(1),
+                     432.0); // oscillator 2's fast drift starts at 0
 }
 
 // Engine samples for the glide to land on the new note.
 int samplesToGlide(VoiceFixture& f, int from, int to) {
     f.playNote(from);
-    f.engine->noteListHead->note = to;
+    f.pressKey(to);
     int samples = 0;
-    while (f.engine->glidePitch != to && samples < 1000000) {
+    while (f.engine->pitch.glide() != to && samples < 1000000) {
         f.engine->updatePitch();
         ++samples;
     }
@@ -146,12 +148,12 @@ TEST(Pitch, WithoutGlideAnOctaveTakesTwoSamples) {
         f.params->glide_on = c.glideOn;
         f.params->glide_rate_scaled = c.rate;
         f.playNote(60);
-        f.engine->noteListHead->note = 72;
+        f.pressKey(72);
         f.engine->updatePitch();
-        EXPECT_EQ(f.engine->glidePitch, 70.0);
+        EXPECT_EQ(f.engine->pitch.glide(), 70.0);
         f.engine->updatePitch();
-        EXPECT_EQ(f.engine->glidePitch, 72.0);
-        f.engine->noteListHead->note = 60;
+        EXPECT_EQ(f.engine->pitch.glide(), 72.0);
+        f.pressKey(60);
         EXPECT_EQ(samplesToGlide(f, 72, 60), 2);
     }
 }
@@ -165,17 +167,17 @@ TEST(Pitch, GlideAtRate10TakesAbout79800SamplesPerOctave) {
     EXPECT_EQ(samplesToGlide(f, 72, 60), up);
     // Linear: halfway in time is halfway in pitch.
     f.playNote(60);
-    f.engine->noteListHead->note = 72;
+    f.pressKey(72);
     for (int n = 0; n < up / 2; ++n)
         f.engine->updatePitch();
-    EXPECT_NEAR(f.engine->glidePitch, 66.0, 0.01);
+    EXPECT_NEAR(f.engine->pitch.glide(), 66.0, 0.01);
     // The first note after construction glides from note 60.
     VoiceFixture fresh;
     fresh.params->glide_rate_scaled = 5.0f;
-    fresh.engine->noteListHead->note = 64;
+    fresh.pressKey(64);
     fresh.engine->updatePitch();
-    EXPECT_GT(fresh.engine->glidePitch, 60.0);
-    EXPECT_LT(fresh.engine->glidePitch, 60.1);
+    EXPECT_GT(fresh.engine->pitch.glide(), 60.0);
+    EXPECT_LT(fresh.engine->pitch.glide(), 60.1);
 }
 
 // Greatest distance in semitones of each oscillator from its undrifted pitch.
@@ -191,8 +193,9 @@ DriftSpan driftOver(int drift, int samples) {
     DriftSpan span;
     for (int n = 0; n < samples; ++n) {
         f.engine->updatePitch();
-        const double got[3] = {f.engine->osc1Frequency, f.engine->osc2Frequency,
-                               f.engine->osc3Frequency};
+        const double got[3] = {f.engine->oscillators.frequency(0),
+                               f.engine->oscillators.frequency(1),
+                               f.engine->oscillators.frequency(2)};
         for (int j = 0; j < 3; ++j) {
             const double d = semitonesOf(got[j]) - 69.0;
             span.lo[j] = std::fmin(span.lo[j], d);
@@ -238,20 +241,21 @@ TEST(Pitch, BusPitchModulationThroughItsSmoother) {
             (onBus ? f.params->mw_destination : f.params->on_destination) = 4; // "Wave"
             f.playNote(60);
             f.engine->updatePitch();
-            const double base[3] = {semitonesOf(f.engine->osc1Frequency),
-                                    semitonesOf(f.engine->osc2Frequency),
-                                    semitonesOf(f.engine->osc3Frequency)};
+            const double base[3] = {semitonesOf(f.engine->oscillators.frequency(0)),
+                                    semitonesOf(f.engine->oscillators.frequency(1)),
+                                    semitonesOf(f.engine->oscillators.frequency(2))};
             // Bus value 0.25 held: the smoother moves halfway each sample.
             f.holdBuses(onBus ? 0.0 : 0.25, onBus ? 0.25 : 0.0);
             f.engine->updatePitch();
-            const double first[3] = {semitonesOf(f.engine->osc1Frequency),
-                                     semitonesOf(f.engine->osc2Frequency),
-                                     semitonesOf(f.engine->osc3Frequency)};
+            const double first[3] = {semitonesOf(f.engine->oscillators.frequency(0)),
+                                     semitonesOf(f.engine->oscillators.frequency(1)),
+                                     semitonesOf(f.engine->oscillators.frequency(2))};
             for (int j = 0; j < 3; ++j)
                 EXPECT_NEAR(first[j] - base[j], c.moves[j] ? 36.0 * 0.125 : 0.0, 1e-3)
                     << (onBus ? "On" : "MW") << " destination " << c.destination << ", osc "
                     << j + 1;
-            const double smoother = onBus ? f.engine->onPitchSmoother : f.engine->mwPitchSmoother;
+            const double smoother =
+                onBus ? f.engine->pitch.onSmoother() : f.engine->pitch.mwSmoother();
             EXPECT_EQ(smoother, c.destination <= 2 ? 0.125 : 0.0);
         }
     }

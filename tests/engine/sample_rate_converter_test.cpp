@@ -1,4 +1,6 @@
 #include "engine/sample_rate_converter.h"
+
+#include "engine/engine_rate.h"
 #include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +11,11 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
+constexpr double kRateHz = kEngineRate; // as a double for the phase arithmetic
 constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<SampleRateConverter> makeConverter() {
     auto converter = std::make_unique<SampleRateConverter>();
-    converter->buildKernel();
     return converter;
 }
 
@@ -46,21 +47,11 @@ double rms(const std::vector<float>& signal, size_t skip) {
 std::vector<float> sine(double frequency, int frames) {
     std::vector<float> signal(frames);
     for (int n = 0; n < frames; ++n)
-        signal[n] = float(0.5 * std::sin(2.0 * kPi * frequency * n / kEngineRate));
+        signal[n] = float(0.5 * std::sin(2.0 * kPi * frequency * n / kRateHz));
     return signal;
 }
 
 } // namespace
-
-TEST(Bessel, TenTermSeriesAndFactorial) {
-    EXPECT_EQ(besselI0(0.0), 1.0f);
-    EXPECT_FLOAT_EQ(besselI0(8.0), 427.46823f); // not the exact 427.5641
-    EXPECT_FLOAT_EQ(besselI0(2.0), 2.2795853f); // converged at small arguments
-    EXPECT_EQ(factorial(0), 1u);
-    EXPECT_EQ(factorial(1), 1u);
-    EXPECT_EQ(factorial(9), 362880u);
-    EXPECT_EQ(factorial(13), 1932053504u); // 13! wraps in 32 bits
-}
 
 TEST(SampleRateConverter, KernelTellingEntries) {
     auto converter = makeConverter();
@@ -83,23 +74,6 @@ TEST(SampleRateConverter, KernelTellingEntries) {
             << "kernel[" << c.index << "]";
 }
 
-TEST(SampleRateConverter, DecimationTaps) {
-    Decimate4Kernel fir;
-    buildOversamplingFir(fir);
-    for (int lane = 0; lane < 4; ++lane) {
-        EXPECT_NEAR(fir[31].lane[lane], 0.973577559f, 2e-7f);
-        EXPECT_NEAR(fir[32].lane[lane], 0.973577559f, 2e-7f);
-        EXPECT_NEAR(fir[0].lane[lane], -3.6186e-5f, 1e-9f);
-        EXPECT_NEAR(fir[63].lane[lane], -3.6186e-5f, 1e-9f);
-    }
-    double sum = 0.0;
-    for (int k = 0; k < 64; ++k) {
-        EXPECT_EQ(fir[k].lane[0], fir[63 - k].lane[0]) << "symmetric at " << k;
-        sum += fir[k].lane[0];
-    }
-    EXPECT_NEAR(sum, 4.0, 0.01);
-}
-
 // An impulse reaches every output whose centre lies within 6 input frames of
 // it (12 when the kernel is stretched to half rate), and the output gain is 1.
 TEST(SampleRateConverter, FrameRatiosTapsAndGain) {
@@ -111,7 +85,7 @@ TEST(SampleRateConverter, FrameRatiosTapsAndGain) {
         {48000.0, 48000.0 / 44100.0, 13}, {22050.0, 0.5, 11}, {96000.0, 96000.0 / 44100.0, 26}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hostRate);
-        const double ratio = c.hostRate / kEngineRate;
+        const double ratio = c.hostRate / kRateHz;
         {
             auto converter = makeConverter();
             std::vector<float> dc(44100, 1.0f);
@@ -181,7 +155,7 @@ TEST(SampleRateConverter, KeepsPitchAndFiltersBelowHostNyquist) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hostRate << " Hz, tone " << c.frequency);
         auto converter = makeConverter();
-        const auto out = resample(*converter, sine(c.frequency, 22050), c.hostRate / kEngineRate);
+        const auto out = resample(*converter, sine(c.frequency, 22050), c.hostRate / kRateHz);
         EXPECT_NEAR(rms(out, 200), c.expectedRms, 0.01);
         if (c.expectedRms > 0.0) {
             const double cents =

@@ -11,28 +11,24 @@
 
 namespace {
 
-constexpr double kEngineRate = 44100.0;
-
 // Drives one accessor as the control step and the pitch step would: a new
 // engine sample clears the caches, and the frequency is set before the ask.
 struct AccessorDriver {
     EngineHarness h;
     double (SynthEngine::*accessor[3])() = {&SynthEngine::oscillator1, &SynthEngine::oscillator2,
                                             &SynthEngine::oscillator3};
-    double SynthEngine::*frequency[3] = {&SynthEngine::osc1Frequency, &SynthEngine::osc2Frequency,
-                                         &SynthEngine::osc3Frequency};
 
     void newSample() {
         SynthEngine& e = *h.engine;
-        e.bankFrameReady = e.osc1Ready = e.osc2Ready = e.osc3Ready = false;
-        e.mwBusReady = e.onBusReady = false;
+        e.oscillators.newSample();
+        e.buses.newSample();
     }
 
     std::vector<float> play(int oscillator, double hz, int samples) {
         std::vector<float> out(samples);
         for (float& value : out) {
             newSample();
-            (*h.engine).*frequency[oscillator] = hz;
+            h.engine->oscillators.setFrequency(oscillator, hz);
             value = float(((*h.engine).*accessor[oscillator])());
         }
         return out;
@@ -56,9 +52,9 @@ TEST(OscillatorAccessors, ClampFrequencies) {
         SCOPED_TRACE(testing::Message()
                      << "oscillator " << c.oscillator + 1 << " given " << c.given);
         AccessorDriver d;
-        const int samples = c.plays < 10.0 ? 4 * 44100 : 44100;
+        const int samples = c.plays < 10.0 ? 4 * kEngineRate : kEngineRate;
         const auto out = d.play(c.oscillator, c.given, samples);
-        EXPECT_EQ((*d.h.engine).*d.frequency[c.oscillator], c.plays); // stored back clamped
+        EXPECT_EQ(d.h.engine->oscillators.frequency(c.oscillator), c.plays); // stored back clamped
         EXPECT_EQ(d.h.engine->oscillatorBank->oscFrequency[c.oscillator], float(c.plays));
         EXPECT_NEAR(cents(measuredFrequency(out, kEngineRate, 200), c.plays), 0.0, 1.0);
     }
@@ -69,21 +65,21 @@ TEST(OscillatorAccessors, ClampFrequencies) {
 TEST(OscillatorAccessors, OneFramePerSampleAndCachedValues) {
     AccessorDriver d;
     SynthEngine& e = *d.h.engine;
-    e.osc1Frequency = 300.0;
-    e.osc2Frequency = 500.0;
-    e.osc3Frequency = 700.0;
+    e.oscillators.setFrequency(0, 300.0);
+    e.oscillators.setFrequency(1, 500.0);
+    e.oscillators.setFrequency(2, 700.0);
     for (int n = 0; n < 200; ++n) {
         d.newSample();
         const double first = e.oscillator2();
-        e.osc2Frequency = 900.0; // too late for this sample: the value is cached
+        e.oscillators.setFrequency(1, 900.0); // too late for this sample: the value is cached
         EXPECT_EQ(e.oscillator2(), first);
-        EXPECT_EQ(e.oscillator1(), double(e.bankFrame.lane[0]));
-        e.osc2Frequency = 500.0;
+        EXPECT_EQ(e.oscillator1(), double(e.oscillators.frame().lane[0]));
+        e.oscillators.setFrequency(1, 500.0);
     }
     EXPECT_EQ(e.oscillatorBank->refreshCounter, 200 % 64);
     EXPECT_EQ(e.oscillatorBank->oscFrequency[1], 500.0f);
     EXPECT_EQ(e.oscillatorBank->oscFrequency[2], 440.0f); // oscillator 3 never asked
-    EXPECT_NE(e.bankFrame.lane[0], 0.0f);
+    EXPECT_NE(e.oscillators.frame().lane[0], 0.0f);
 }
 
 TEST(OscillatorAccessors, WaveValueTakesTheWaveBuses) {
@@ -110,9 +106,8 @@ TEST(OscillatorAccessors, WaveValueTakesTheWaveBuses) {
         d.h.params.on_destination = c.onDestination;
         d.h.params.osc2_wave_smoothed = c.wave;
         d.newSample();
-        e.mwBusReady = e.onBusReady = true; // this sample's bus values
-        e.mwBusValue = c.mw;
-        e.onBusValue = c.on;
+        e.buses.holdMw(c.mw); // this sample's bus values
+        e.buses.holdOn(c.on);
         e.oscillator2();
         EXPECT_FLOAT_EQ(e.oscillatorBank->oscWave[1], c.handed);
         EXPECT_EQ(e.oscillatorBank->oscWave[0], 0.0f);
@@ -131,7 +126,7 @@ TEST(OscillatorAccessors, RenderKeepsPitchAtEveryHostRate) {
             h.render(512);
         const double measured = measuredFrequency(h.left, rate, rate / 10);
         if (rate == 44100) reference = measured;
-        EXPECT_NEAR(cents(measured, h.engine->osc1Frequency), 0.0, 1.0);
+        EXPECT_NEAR(cents(measured, h.engine->oscillators.frequency(0)), 0.0, 1.0);
         EXPECT_NEAR(cents(measured, reference), 0.0, 1.0);
     }
 }

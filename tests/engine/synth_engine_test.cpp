@@ -14,10 +14,10 @@ TEST(SynthEngine, ZeroFrameCallRendersOneEngineSampleAndSetsTheGate) {
     float* outputs[2] = {&left, &right};
     h.engine->render(outputs, 0);
     EXPECT_EQ(h.engine->sampleCounter, 1);
-    EXPECT_EQ(h.engine->outputRing->available(), 1);
+    EXPECT_EQ(h.engine->output->heldFrames(), 1);
     EXPECT_EQ(left, 7.0f); // nothing copied
     EXPECT_EQ(right, 7.0f);
-    EXPECT_TRUE(h.engine->noteListHead->held);
+    EXPECT_TRUE(h.engine->notes().head().held);
     EXPECT_EQ(h.display.gateLed, 10);
 }
 
@@ -29,7 +29,7 @@ TEST(SynthEngine, AtTheEngineRateEachCallRendersExactlyItsFrames) {
         const int32_t before = h.engine->sampleCounter;
         h.render(frames);
         EXPECT_EQ(h.engine->sampleCounter, before + frames);
-        EXPECT_EQ(h.engine->outputRing->available(), 0);
+        EXPECT_EQ(h.engine->output->heldFrames(), 0);
     }
     EXPECT_NE(h.left.back(), 0.0f);
 }
@@ -96,21 +96,23 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     EngineHarness h;
     h.params.noise_on = 1;
     h.params.lfo_sync = 2;
+    // Note 72 sounds, released at once: a pitch step would glide towards it.
+    h.noteOn(72);
+    h.noteOff(72);
+    h.engine->processNotesAt(0);
     h.engine->lfoPhase = 0.3;
-    h.engine->panPosition = 0.0;
-    h.engine->noteListHead->note = 72; // a pitch step would glide towards it
-    const double glide = h.engine->glidePitch;
+    const double glide = h.engine->pitch.glide();
     const EngineFrame phase = h.engine->oscillatorBank->phase;
     h.render(3000);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(std::all_of(h.right.begin(), h.right.end(), [](float x) { return x == 0.0f; }));
-    EXPECT_EQ(h.engine->noiseSeed, 0); // the noise never ran
+    EXPECT_EQ(h.engine->noiseSource.seed(), 0); // the noise never ran
     EXPECT_EQ(h.engine->lfoPhase, 0.3);
-    EXPECT_EQ(h.engine->glidePitch, glide);
+    EXPECT_EQ(h.engine->pitch.glide(), glide);
     for (int32_t lane = 0; lane < 4; ++lane)
         EXPECT_EQ(h.engine->oscillatorBank->phase.lane[lane], phase.lane[lane]);
 
-    const RingBuffer<double>& filterInput = h.engine->lowPass[1]->inputRing;
+    const RingBuffer<double>& filterInput = h.engine->filterChain.lowPass[1]->inputRing;
     EXPECT_EQ(filterInput.writeIndex, 0);
 
     // A note sounds; after its release the voice falls silent again and stops.
@@ -118,13 +120,13 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.noteOff(60, 500);
     h.render(3000);
     EXPECT_NE(h.left[3000 + 100], 0.0f);
-    const int32_t seed = h.engine->noiseSeed;
+    const int32_t seed = h.engine->noiseSource.seed();
     const int32_t filterPosition = filterInput.writeIndex;
     EXPECT_NE(seed, 0);
     EXPECT_NE(filterPosition, 0);
     const size_t end = h.left.size();
     h.render(3000);
-    EXPECT_EQ(h.engine->noiseSeed, seed);
+    EXPECT_EQ(h.engine->noiseSource.seed(), seed);
     EXPECT_EQ(filterInput.writeIndex, filterPosition);
     EXPECT_TRUE(std::all_of(h.left.begin() + end, h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(
@@ -150,7 +152,7 @@ TEST(SynthEngine, AtAHigherHostRateACallRendersFewerEngineSamples) {
     }
     // Over many calls the engine keeps in step with the host.
     EXPECT_NEAR(total, 44100, 8);
-    EXPECT_LE(h.engine->outputRing->available(), 2);
+    EXPECT_LE(h.engine->output->heldFrames(), 2);
 }
 
 TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
@@ -161,7 +163,7 @@ TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
     h.noteOn(60, 400);
     h.render(512);
     ASSERT_LT(samplesRendered(*h.engine, before), 400);
-    EXPECT_TRUE(h.engine->noteListHead->held); // applied after the block
+    EXPECT_TRUE(h.engine->notes().head().held); // applied after the block
     EXPECT_EQ(h.display.gateLed, 10);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     h.render(512);

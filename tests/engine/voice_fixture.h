@@ -20,27 +20,31 @@ struct VoiceFixture {
 
     // A new engine sample: what the control step clears before anyone asks.
     void newSample() {
-        engine->mwBusReady = engine->onBusReady = false;
-        engine->bankFrameReady = false;
-        engine->osc1Ready = engine->osc2Ready = engine->osc3Ready = false;
-        engine->filterEnvelopeReady = engine->volumeEnvelopeReady = false;
+        engine->buses.newSample();
+        engine->oscillators.newSample();
     }
 
     // Holds both bus values for the current sample.
     void holdBuses(double mw, double on) {
-        engine->mwBusReady = engine->onBusReady = true;
-        engine->mwBusValue = mw;
-        engine->onBusValue = on;
+        engine->buses.holdMw(mw);
+        engine->buses.holdOn(on);
     }
 
     void holdFilterEnvelope(double value) {
-        engine->filterEnvelopeReady = true;
-        engine->filterEnvelopeValue = value;
+        engine->envelopes.hold(value, engine->envelopes.volumeValue());
     }
 
+    // The sounding note becomes note: its key goes down and, in the default
+    // "Last" mode, takes over.
+    void pressKey(int note) {
+        engine->queueNote(0, note, 100);
+        engine->processNotesAt(0);
+    }
+
+    // The same with the glide already there.
     void playNote(int note) {
-        engine->noteListHead->note = note;
-        engine->glidePitch = note;
+        pressKey(note);
+        engine->pitch.setGlide(note);
     }
 };
 

@@ -39,123 +39,6 @@ TEST(StructuralCache, OnlyTheEightSwitchesCount) {
     }
 }
 
-// Two engines with unlike voice state, as after different histories. Engines
-// are too large for a thread's stack.
-struct ExchangePair {
-    ParameterBlock outgoingBlock, incomingBlock;
-    DisplayBlock outgoingDisplay, incomingDisplay;
-    std::unique_ptr<SynthEngine> outgoingEngine =
-        std::make_unique<SynthEngine>(&outgoingBlock, &outgoingDisplay);
-    std::unique_ptr<SynthEngine> incomingEngine =
-        std::make_unique<SynthEngine>(&incomingBlock, &incomingDisplay);
-    SynthEngine& outgoing = *outgoingEngine;
-    SynthEngine& incoming = *incomingEngine;
-
-    ExchangePair() {
-        for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
-            NoteNode& node = outgoing.notes[k];
-            node.deltaFrames = k * 3;
-            node.note = 20 + k;
-            node.velocity = k % 5 == 0 ? 0 : k;
-            node.pending = k % 2 == 0;
-            node.held = k % 3 == 0;
-        }
-        outgoing.noteListHead = &outgoing.notes[37];
-        outgoing.glidePitch = 71.25;
-        outgoing.osc1Drift.value = -3.0;
-        outgoing.osc2Drift.value = 4.0;
-        outgoing.osc3Drift.value = 7.0;
-        outgoing.lfoPhase = 0.625;
-        Envelope* envelopes[] = {&outgoing.filterEnvelopeGenerator,
-                                 &outgoing.volumeEnvelopeGenerator};
-        for (int32_t e = 0; e < 2; ++e) {
-            Envelope& env = *envelopes[e];
-            env.stage = 2 + e;
-            env.value = 0.3f + e;
-            env.elapsedTime = 1.5f + e;
-            env.segmentIndex = 3;
-            env.segmentPosition = 0.25f + e;
-            env.startLevel = 40.0f + e;
-            env.releaseStartLevel = 80.0f + e;
-            env.rateCountdown = 9;
-            env.segmentLength[0] = 5.0f;
-        }
-
-        incoming.filterEnvelopeGenerator.rateCountdown = 17;
-        incoming.volumeEnvelopeGenerator.rateCountdown = 17;
-        incoming.lfoTriangle = 0.75;
-        incoming.noiseSeed = 1234;
-        incoming.osc1FastDrift.value = 2.0;
-        incoming.osc1Drift.smoothed = 1.5;
-        for (int32_t channel = 0; channel < 2; ++channel) {
-            incoming.lowPass[channel]->lastResonance = 0.5;
-            incoming.lowPass[channel]->lastCutoff = 1000.0;
-            incoming.lowPass[channel]->state[0] = 0.125;
-            incoming.highPass[channel]->lastResonance = 0.5;
-            incoming.highPass[channel]->lastCutoff = 1000.0;
-        }
-        incoming.cachedCutoffHz = incoming.cachedNoteHz = incoming.cachedNote = 300.0;
-        incoming.cachedSpacing = 0.5;
-        incoming.cachedSpacingFactor = 1.25;
-    }
-};
-
-TEST(CarryVoiceState, TakesOverTheVoiceAndNothingElse) {
-    auto pair = std::make_unique<ExchangePair>();
-    carryVoiceState(pair->outgoing, pair->incoming);
-    SynthEngine& in = pair->incoming;
-    const SynthEngine& out = pair->outgoing;
-
-    for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
-        EXPECT_EQ(in.notes[k].deltaFrames, out.notes[k].deltaFrames) << k;
-        EXPECT_EQ(in.notes[k].note, out.notes[k].note) << k;
-        EXPECT_EQ(in.notes[k].velocity, out.notes[k].velocity) << k;
-        EXPECT_EQ(in.notes[k].pending, out.notes[k].pending) << k;
-        EXPECT_EQ(in.notes[k].held, out.notes[k].held) << k;
-        // The incoming ring keeps its own links.
-        EXPECT_EQ(in.notes[k].next, &in.notes[(k + 1) % SynthEngine::kNoteCount]) << k;
-    }
-    EXPECT_EQ(in.noteListHead, &in.notes[37]);
-
-    EXPECT_EQ(in.glidePitch, 71.25);
-    EXPECT_EQ(in.osc1Drift.value, -3.0);
-    EXPECT_EQ(in.osc2Drift.value, 4.0);
-    EXPECT_EQ(in.osc3Drift.value, 7.0);
-    EXPECT_EQ(in.lfoPhase, 0.625);
-
-    const Envelope* from[] = {&out.filterEnvelopeGenerator, &out.volumeEnvelopeGenerator};
-    const Envelope* to[] = {&in.filterEnvelopeGenerator, &in.volumeEnvelopeGenerator};
-    for (int32_t e = 0; e < 2; ++e) {
-        EXPECT_EQ(to[e]->stage, from[e]->stage);
-        EXPECT_EQ(to[e]->value, from[e]->value);
-        EXPECT_EQ(to[e]->elapsedTime, from[e]->elapsedTime);
-        EXPECT_EQ(to[e]->segmentIndex, from[e]->segmentIndex);
-        EXPECT_EQ(to[e]->segmentPosition, from[e]->segmentPosition);
-        EXPECT_EQ(to[e]->startLevel, from[e]->startLevel);
-        EXPECT_EQ(to[e]->releaseStartLevel, from[e]->releaseStartLevel);
-        EXPECT_EQ(to[e]->rateCountdown, 0) << "rates re-read at the next tick";
-        EXPECT_EQ(to[e]->segmentLength[0], 0.0f) << "rates are not carried";
-    }
-
-    for (int32_t channel = 0; channel < 2; ++channel) {
-        for (const FilterStage* stage : {in.lowPass[channel].get(), in.highPass[channel].get()}) {
-            EXPECT_EQ(stage->lastResonance, -1.0);
-            EXPECT_EQ(stage->lastCutoff, 0.0);
-        }
-        EXPECT_EQ(in.lowPass[channel]->state[0], 0.125) << "signal state stays";
-    }
-    EXPECT_EQ(in.cachedCutoffHz, -1.0);
-    EXPECT_EQ(in.cachedNoteHz, -1.0);
-    EXPECT_EQ(in.cachedNote, -1.0);
-    EXPECT_EQ(in.cachedSpacing, -1.0);
-    EXPECT_EQ(in.cachedSpacingFactor, 1.25);
-
-    EXPECT_EQ(in.lfoTriangle, 0.75);
-    EXPECT_EQ(in.noiseSeed, 1234);
-    EXPECT_EQ(in.osc1FastDrift.value, 2.0);
-    EXPECT_EQ(in.osc1Drift.smoothed, 1.5);
-}
-
 TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
     auto pair = std::make_unique<EnginePair>();
     ParameterBlock& first = pair->params();
@@ -169,7 +52,7 @@ TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
     pair->applyParameter(param::osc2_on, 1.0f);
     first.smooth_countdown = 1;
     second.smooth_countdown = 2;
-    firstEngine.glidePitch = 50.0;
+    firstEngine.pitch.setGlide(50.0);
 
     pair->exchange();
 
@@ -179,7 +62,7 @@ TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
     EXPECT_EQ(&pair->spareEngine(), &firstEngine);
     EXPECT_EQ(pair->engine().params, &second);
     EXPECT_NE(&pair->display(), firstDisplay);
-    EXPECT_EQ(secondEngine.glidePitch, 50.0);
+    EXPECT_EQ(secondEngine.pitch.glide(), 50.0);
     EXPECT_EQ(second.cutoff, 0.3f);
     EXPECT_EQ(second.osc2_on, 1);
     EXPECT_EQ(second.smooth_countdown, 2) << "keeps its own smoothing rhythm";

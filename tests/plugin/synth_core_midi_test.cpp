@@ -73,7 +73,7 @@ TEST_F(Midi, NoteEventsQueueOnEveryChannelAlike) {
         for (uint8_t channel = 0; channel < 16; ++channel) {
             core.allNotesOff();
             send(c.status | channel, c.data1, c.data2, 123);
-            const NoteNode& node = *engine().noteListHead->next;
+            const NoteNode& node = *engine().notes().head().next;
             EXPECT_TRUE(node.pending) << int(c.status) << " channel " << int(channel);
             EXPECT_FALSE(node.held);
             EXPECT_EQ(node.note, c.note);
@@ -98,22 +98,22 @@ TEST_F(Midi, NoteZeroAndControllers123And126AreAllNotesOff) {
         send(0x90, 67, 100, 10);
         send(0x80, 60, 0, 20);
         ASSERT_TRUE(anyPendingOrHeld());
-        const NoteNode* const head = engine().noteListHead;
+        const NoteNode* const head = &engine().notes().head();
         send(c.status, c.data1, c.data2, 5);
         EXPECT_FALSE(anyPendingOrHeld()) << int(c.status) << " " << int(c.data1);
-        EXPECT_EQ(engine().noteListHead, head) << "the last note releases at its pitch";
+        EXPECT_EQ(&engine().notes().head(), head) << "the last note releases at its pitch";
         for (const NoteNode& node : engine().notes)
             EXPECT_EQ(node.deltaFrames, 0);
         // Events after it are queued normally.
         send(0x90, 70, 1, 3);
-        EXPECT_TRUE(engine().noteListHead->next->pending);
+        EXPECT_TRUE(engine().notes().head().next->pending);
         core.allNotesOff();
     }
     EXPECT_EQ(store.reads, 0) << "123 and 126 never reach the learned table";
 }
 
 TEST_F(Midi, AFullListOverwritesTheHead) {
-    const NoteNode* const head = engine().noteListHead;
+    const NoteNode* const head = &engine().notes().head();
     for (int32_t k = 0; k < SynthEngine::kNoteCount - 1; ++k)
         send(0x90, 30 + k, 100, k);
     for (const NoteNode* node = head->next; node != head; node = node->next)
@@ -172,8 +172,8 @@ TEST_F(Midi, OtherKindsChangeNothing) {
         send(status, 74, 127);
     EXPECT_EQ(std::memcmp(&before, &params(), sizeof before), 0);
     for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
-        EXPECT_EQ(engine().notes[k].pending, notesBefore[k].pending);
-        EXPECT_EQ(engine().notes[k].note, notesBefore[k].note);
+        EXPECT_EQ(engine().notes().node(k).pending, notesBefore[k].pending);
+        EXPECT_EQ(engine().notes().node(k).note, notesBefore[k].note);
     }
     EXPECT_EQ(core.learnArmed(), 7);
     EXPECT_EQ(store.reads, 0);
@@ -328,7 +328,7 @@ TEST_F(Midi, AnEventListTakesItsMidiEventsInOrder) {
     std::memcpy(list->events, entries, sizeof entries);
     core.processEvents(*list);
 
-    const NoteNode& a = *engine().noteListHead->next;
+    const NoteNode& a = *engine().notes().head().next;
     const NoteNode& b = *a.next;
     EXPECT_TRUE(a.pending && b.pending);
     EXPECT_EQ(a.note, 60);

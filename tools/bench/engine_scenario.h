@@ -14,7 +14,7 @@ struct EngineScenario {
     int32_t mode = 0;    // 0 "Dual LP", 1 "HP/LP"
     bool fm = false;
     bool sync = false;
-    int32_t sampleRate = 44100;
+    int32_t sampleRate = kEngineRate; // host rate
     float resonance = 0.8f;
     float cutoff = 0.6f;
 };

@@ -1,0 +1,51 @@
+// One output channel's filter chain: the cutoff as a note (key tracking,
+// filter envelope, buses), smoothed and turned back into Hz, then the
+// low-pass stage and, in "HP/LP", a high-pass stage tied to the cutoff. The
+// settings of a sample are settled first, then the stages run on them.
+#pragma once
+
+#include "engine/bus_values.h"
+#include "engine/filter_stage.h"
+#include "params/parameter_block.h"
+
+#include <cstdint>
+#include <memory>
+
+class FilterChain {
+public:
+    FilterChain();
+
+    // Audio thread: one engine sample of channel (0 left, then 1 right) with
+    // the filter envelope's value and the glide's note number.
+    double process(double input, double envelope, int32_t channel, const ParameterBlock& p,
+                   double glide, BusValues& buses);
+
+    // Every stage and value cache computes afresh at the next sample; the
+    // signal state and the smoothers stay.
+    void forgetCoefficients();
+
+    // --- State, per output channel where it is an array ---
+    std::unique_ptr<FilterStage> lowPass[2];
+    std::unique_ptr<FilterStage> highPass[2];
+    double cachedCutoffHz = 0.0;   // the cutoff knob's Hz for cachedCutoffNote
+    double cachedCutoffNote = 0.0; // note number
+    double cachedNote = 0.0;       // cutoffNoteSmoother for cachedNoteHz
+    double cachedNoteHz = 0.0;
+    double cachedSpacing = 0.0; // spacingSmoother for cachedSpacingFactor
+    double cachedSpacingFactor = 1.0;
+    double cutoffNoteSmoother = 60.0; // steps on every call, so twice per sample
+    double spacingSmoother = 0.0;     // octaves
+
+private:
+    // What the stages of one channel run with.
+    struct Settings {
+        double lowPassHz;
+        int32_t lowPassPoles; // 1..4
+        double resonance;
+        bool highPassMode;
+        double highPassHz;
+        int32_t highPassPoles;
+    };
+    Settings settle(double envelope, int32_t channel, const ParameterBlock& p, double glide,
+                    BusValues& buses);
+};

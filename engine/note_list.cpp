@@ -1,0 +1,104 @@
+#include "engine/note_list.h"
+
+NoteList::NoteList() {
+    for (int32_t k = 0; k < kNoteCount; ++k) {
+        nodes_[k].next = &nodes_[(k + 1) % kNoteCount];
+        nodes_[k].prev = &nodes_[(k + kNoteCount - 1) % kNoteCount];
+    }
+    head_ = &nodes_[0];
+}
+
+const NoteNode& NoteList::queue(int32_t deltaFrames, int32_t note, int32_t velocity) {
+    NoteNode* node = head_->next;
+    while (node != head_ && (node->pending || node->held))
+        node = node->next;
+    // A full list overwrites the head.
+    node->pending = true;
+    node->held = false;
+    node->note = note;
+    node->velocity = velocity;
+    node->deltaFrames = deltaFrames;
+    return *node;
+}
+
+void NoteList::allNotesOff() {
+    for (NoteNode& node : nodes_) {
+        node.pending = false;
+        node.held = false;
+        node.deltaFrames = 0;
+    }
+}
+
+void NoteList::copyFrom(const NoteList& other) {
+    for (int32_t k = 0; k < kNoteCount; ++k) {
+        const NoteNode& from = other.nodes_[k];
+        NoteNode& to = nodes_[k];
+        to.deltaFrames = from.deltaFrames;
+        to.note = from.note;
+        to.velocity = from.velocity;
+        to.pending = from.pending;
+        to.held = from.held;
+    }
+    head_ = &nodes_[other.headIndex()];
+}
+
+void NoteList::processAt(int32_t index, KeyboardMode mode, NoteListener& listener) {
+    // Nearly every engine sample has no event due: a pass over the nodes in
+    // memory order finds that without following the list's links one by one.
+    bool due = false;
+    for (const NoteNode& n : nodes_)
+        due |= n.pending && n.deltaFrames == index && n.velocity >= 0;
+    if (!due) return;
+
+    NoteNode* const start = head_;
+    NoteNode* node = start;
+    for (int32_t visited = 0; visited < kNoteCount; ++visited, node = node->next) {
+        if (!node->pending || node->deltaFrames != index || node->velocity < 0) continue;
+        node->pending = false;
+
+        if (node->velocity > 0) {
+            NoteNode* const head = head_;
+            listener.keyPressed(head->held);
+
+            bool takesOver = true;
+            if (mode == KeyboardMode::Lowest) {
+                takesOver = !head->held || node->note < head->note;
+            } else if (mode == KeyboardMode::Highest) {
+                takesOver = !head->held || node->note > head->note;
+            } else if (mode == KeyboardMode::Single) {
+                const NoteNode* held = head;
+                for (int32_t k = 0; k < kNoteCount && takesOver; ++k, held = held->prev)
+                    takesOver = !held->held;
+            }
+
+            if (takesOver) {
+                // In "Single" mode nothing was held, so this is always a fresh start.
+                listener.voiceMoved(head->held);
+                head_ = node;
+            }
+            node->held = true;
+        } else {
+            for (NoteNode& other : nodes_)
+                if (other.note == node->note) other.held = false;
+            if (mode == KeyboardMode::Single) continue;
+
+            // Hand the voice to a key that is still down.
+            NoteNode* candidate = nullptr;
+            NoteNode* walk = head_;
+            for (int32_t k = 0; k < kNoteCount; ++k, walk = walk->prev) {
+                if (!walk->held) continue;
+                if (candidate == nullptr) {
+                    candidate = walk;
+                    if (mode == KeyboardMode::Last) break;
+                } else if ((mode == KeyboardMode::Lowest && walk->note < candidate->note) ||
+                           (mode == KeyboardMode::Highest && walk->note > candidate->note)) {
+                    candidate = walk;
+                }
+            }
+            if (candidate != nullptr && candidate != head_) {
+                head_ = candidate;
+                listener.voiceMoved(true);
+            }
+        }
+    }
+}

@@ -1,0 +1,57 @@
+// The note list: a fixed ring of nodes holding queued note events and held
+// keys, and the keyboard priority that decides which key sounds. The head is
+// the sounding note; it stays where it is when every key is up, so a released
+// voice keeps its pitch.
+#pragma once
+
+#include "engine/note_node.h"
+#include "params/choices.h"
+
+#include <cstdint>
+
+// What an applied event does to the rest of the voice, told in event order.
+class NoteListener {
+public:
+    // A key went down; soundingKeyHeld tells whether the head's key was still
+    // down just before.
+    virtual void keyPressed(bool soundingKeyHeld) = 0;
+    // The head moved to another key; legato when a key was sounding before.
+    virtual void voiceMoved(bool legato) = 0;
+
+protected:
+    ~NoteListener() = default;
+};
+
+class NoteList {
+public:
+    static constexpr int32_t kNoteCount = 64;
+
+    NoteList();
+    NoteList(const NoteList&) = delete;
+    NoteList& operator=(const NoteList&) = delete;
+
+    // Audio thread: queues a note event (velocity 0 for a note-off) in the
+    // first free node after the head, or in the head itself when none is
+    // free; returns the node.
+    const NoteNode& queue(int32_t deltaFrames, int32_t note, int32_t velocity);
+    // Audio thread: no key held and no event pending; the head stays.
+    void allNotesOff();
+    // Audio thread: applies every pending event whose deltaFrames equals
+    // index, in ring order from the head.
+    void processAt(int32_t index, KeyboardMode mode, NoteListener& listener);
+
+    // Takes the other list's nodes (contents only: both rings link alike) and
+    // its head by index.
+    void copyFrom(const NoteList& other);
+
+    const NoteNode& head() const { return *head_; }
+    int32_t headIndex() const { return static_cast<int32_t>(head_ - nodes_); }
+    const NoteNode& node(int32_t index) const { return nodes_[index]; }
+    // The nodes in index order.
+    const NoteNode* begin() const { return nodes_; }
+    const NoteNode* end() const { return nodes_ + kNoteCount; }
+
+private:
+    NoteNode* head_;
+    NoteNode nodes_[kNoteCount]; // a fixed ring in index order
+};

@@ -1,0 +1,41 @@
+#include "engine/voice_envelopes.h"
+
+#include "params/choices.h"
+
+namespace {
+
+constexpr int32_t kFilterKind = 0;
+constexpr int32_t kVolumeKind = 1;
+
+double valueForSample(Envelope& envelope, double held, GateSource gate, GateSource lastGate,
+                      bool keyHeld, int32_t sampleCounter) {
+    bool open = keyHeld;
+    if (gate == GateSource::On) {
+        if (lastGate != GateSource::On) envelope.trigger(false);
+        open = true;
+    }
+    return sampleCounter % 2 == 0 ? envelope.tick(open) : held;
+}
+
+} // namespace
+
+VoiceEnvelopes::VoiceEnvelopes(ParameterBlock* params)
+    : filter(kFilterKind, params), volume(kVolumeKind, params), params(params) {}
+
+void VoiceEnvelopes::startSample(bool keyHeld, int32_t sampleCounter) {
+    const GateSource gate = choiceOf<GateSource>(params->gate);
+    const GateSource before = choiceOf<GateSource>(lastGate);
+    filterValue_ = valueForSample(filter, filterValue_, gate, before, keyHeld, sampleCounter);
+    volumeValue_ = valueForSample(volume, volumeValue_, gate, before, keyHeld, sampleCounter);
+    lastGate = stepOf(gate);
+}
+
+void VoiceEnvelopes::trigger(bool legato) {
+    filter.trigger(legato);
+    volume.trigger(legato);
+}
+
+void VoiceEnvelopes::takeVoiceFrom(const VoiceEnvelopes& outgoing) {
+    filter.takeStateFrom(outgoing.filter);
+    volume.takeStateFrom(outgoing.volume);
+}
