@@ -1,7 +1,9 @@
 // The LFO step: free or tempo-synced rate, bus rate modulation, and the
 // triangle, square and sample-and-hold outputs.
+#include "engine/lfo.h"
+
 #include "engine/engine_rate.h"
-#include "engine/synth_engine.h"
+#include "params/choices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,26 +72,25 @@ double modulatedRate(double rate, double busValue) {
 
 } // namespace
 
-void SynthEngine::updateLfo() {
-    const ParameterBlock& p = *params;
-    lfoRateHz = p.lfo_rate_hz;
+void Lfo::process(const ParameterBlock& p, BusValues& buses, NoiseSource& noise) {
+    rateHz = p.lfo_rate_hz;
     if (choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync) {
         const float b = p.tempo / 60.0f * 0.25f;
-        lfoRateHz = syncedRate(b, p.lfo_rate_synced);
+        rateHz = syncedRate(b, p.lfo_rate_synced);
     }
-    if (reachesRate(p.mw_destination, p.mw_pgm_dest)) lfoRateHz = modulatedRate(lfoRateHz, mwBus());
-    if (reachesRate(p.on_destination, p.on_pgm_dest)) lfoRateHz = modulatedRate(lfoRateHz, onBus());
+    if (reachesRate(p.mw_destination, p.mw_pgm_dest)) rateHz = modulatedRate(rateHz, buses.mw());
+    if (reachesRate(p.on_destination, p.on_pgm_dest)) rateHz = modulatedRate(rateHz, buses.on());
 
-    lfoPhase += lfoRateHz / kEngineRate;
-    if (lfoPhase > 1.0) {
+    phase += rateHz / kEngineRate;
+    if (phase > 1.0) {
         // A new held value from the shared generator, once per cycle.
-        lfoSampleHold = nextNoiseValue();
+        sampleHold = noise.nextValue();
     }
     // Time constant of 100,000 samples; 1 - 0.99999 as the double it rounds to.
-    sampleHoldSmoother = lfoSampleHold * 9.99999999995449e-06 + sampleHoldSmoother * 0.99999;
-    lfoSampleHoldSmoothed = sampleHoldSmoother;
-    if (lfoPhase > 1.0) lfoPhase -= 1.0;
+    sampleHoldSmoother = sampleHold * 9.99999999995449e-06 + sampleHoldSmoother * 0.99999;
+    sampleHoldSmoothed = sampleHoldSmoother;
+    if (phase > 1.0) phase -= 1.0;
 
-    lfoTriangle = 2.0 * std::fabs(2.0 * lfoPhase - 1.0) - 1.0;
-    lfoSquare = lfoPhase < 0.5 ? 1.225 : -0.025;
+    triangle = 2.0 * std::fabs(2.0 * phase - 1.0) - 1.0;
+    square = phase < 0.5 ? 1.225 : -0.025;
 }

@@ -32,7 +32,7 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     filterChain.forgetCoefficients();
 
     pitch.takeVoiceFrom(outgoing.pitch);
-    lfoPhase = outgoing.lfoPhase;
+    lfo.phase = outgoing.lfo.phase;
 
     envelopes.takeVoiceFrom(outgoing.envelopes);
 }

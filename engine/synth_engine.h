@@ -7,14 +7,14 @@
 // mixer, the filter chain and the output stage. Units that need another
 // unit's value of the current sample ask the engine for it, and the unit that
 // makes it evaluates it at the first request and holds it for the rest of the
-// sample. The LFO's state is still held here: the audio callback syncs its
-// phase to the host's song position.
+// sample.
 #pragma once
 
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
 #include "engine/engine_rate.h"
 #include "engine/filter_chain.h"
+#include "engine/lfo.h"
 #include "engine/mixer.h"
 #include "engine/modulation_buses.h"
 #include "engine/noise_source.h"
@@ -103,14 +103,7 @@ struct SynthEngine {
     // --- Units, in signal order ---
     NoteList noteList;
     VoiceEnvelopes envelopes;
-    // The LFO: phase and rate (Hz) and this sample's outputs.
-    double lfoPhase = 0.0;
-    double lfoTriangle = 0.0;
-    double lfoSquare = 0.0;
-    double lfoSampleHold = 0.0;
-    double lfoSampleHoldSmoothed = 0.0;
-    double lfoRateHz = 50.0;
-    double sampleHoldSmoother = 0.0;
+    Lfo lfo;
     Pitch pitch;
     std::unique_ptr<WavetableCache> wavetableCache;
     std::unique_ptr<OscillatorBank> oscillatorBank;

@@ -12,10 +12,10 @@ struct SynthEngine::BusRequests final : BusValues {
 // What the buses and the mixer read from the rest of the voice.
 struct SynthEngine::Sources final : BusSources, MixerSources {
     explicit Sources(SynthEngine& engine) : engine(engine) {}
-    double lfoTriangle() override { return engine.lfoTriangle; }
-    double lfoSquare() override { return engine.lfoSquare; }
-    double lfoSampleHold() override { return engine.lfoSampleHold; }
-    double lfoSampleHoldSmoothed() override { return engine.lfoSampleHoldSmoothed; }
+    double lfoTriangle() override { return engine.lfo.triangle; }
+    double lfoSquare() override { return engine.lfo.square; }
+    double lfoSampleHold() override { return engine.lfo.sampleHold; }
+    double lfoSampleHoldSmoothed() override { return engine.lfo.sampleHoldSmoothed; }
     double oscillator(int32_t index) override {
         return index == 0   ? engine.oscillator1()
                : index == 1 ? engine.oscillator2()
@@ -51,6 +51,11 @@ void SynthEngine::controlStep(int32_t index) {
     BusRequests requests(*this);
     sample.pan = mixer.pan(*params, requests);
     sample.gain = mixer.gain(*params, requests);
+}
+
+void SynthEngine::updateLfo() {
+    BusRequests requests(*this);
+    lfo.process(*params, requests, noiseSource);
 }
 
 void SynthEngine::updatePitch() {

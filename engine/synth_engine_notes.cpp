@@ -14,7 +14,7 @@ public:
         const LfoSync sync = choiceOf<LfoSync>(p.lfo_sync);
         const bool retrigger = choiceOf<GateSource>(p.gate) == GateSource::Retrigger;
         if ((sync == LfoSync::Gate && (!soundingKeyHeld || retrigger)) || sync == LfoSync::Keyboard)
-            engine.lfoPhase = kLfoKeyPhase;
+            engine.lfo.phase = kLfoKeyPhase;
     }
 
     void voiceMoved(bool legato) override { engine.envelopes.trigger(legato); }

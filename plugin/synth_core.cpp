@@ -114,7 +114,7 @@ void SynthCore::takeHostTime(const HostTime& time) {
 
     SynthEngine& engine = engines.engine();
     if (time.playing && lfoFollowsSong(loadWhole(engine.params->lfo_sync)))
-        syncedLfoPhase(time.ppqPos, params.tempo, engine.lfoRateHz, engine.lfoPhase);
+        syncedLfoPhase(time.ppqPos, params.tempo, engine.lfo.rateHz, engine.lfo.phase);
 }
 
 void SynthCore::render(float sampleRate, const HostTime* time, float* const* outputs,

@@ -18,9 +18,9 @@ TEST(Lfo, SyncedDivisionsAt120Bpm) {
         f.params->tempo = 120.0f;
         f.params->lfo_rate_synced = division;
         f.engine->updateLfo();
-        EXPECT_NEAR(f.engine->lfoRateHz, cyclesPerBeat[division] * 2.0, 1e-12) << division;
-        EXPECT_GT(f.engine->lfoRateHz, previous) << division;
-        previous = f.engine->lfoRateHz;
+        EXPECT_NEAR(f.engine->lfo.rateHz, cyclesPerBeat[division] * 2.0, 1e-12) << division;
+        EXPECT_GT(f.engine->lfo.rateHz, previous) << division;
+        previous = f.engine->lfo.rateHz;
     }
     struct Named {
         int32_t division;
@@ -32,7 +32,7 @@ TEST(Lfo, SyncedDivisionsAt120Bpm) {
         f.params->tempo = 120.0f;
         f.params->lfo_rate_synced = n.division;
         f.engine->updateLfo();
-        EXPECT_EQ(f.engine->lfoRateHz, n.hz) << n.division;
+        EXPECT_EQ(f.engine->lfo.rateHz, n.hz) << n.division;
     }
 }
 
@@ -56,10 +56,10 @@ TEST(Lfo, FreeRateAndOddSyncSettings) {
         f.params->lfo_rate_synced = c.division;
         f.params->tempo = c.tempo;
         f.params->lfo_rate_hz = c.freeHz;
-        f.engine->lfoPhase = 0.3;
+        f.engine->lfo.phase = 0.3;
         f.engine->updateLfo();
-        EXPECT_EQ(f.engine->lfoRateHz, c.expected) << c.sync << "/" << c.division;
-        EXPECT_DOUBLE_EQ(f.engine->lfoPhase, 0.3 + c.expected / 44100.0);
+        EXPECT_EQ(f.engine->lfo.rateHz, c.expected) << c.sync << "/" << c.division;
+        EXPECT_DOUBLE_EQ(f.engine->lfo.phase, 0.3 + c.expected / 44100.0);
     }
 }
 
@@ -89,7 +89,7 @@ TEST(Lfo, BusesScaleTheRate) {
         }
         f.holdBuses(c.mw, c.on);
         f.engine->updateLfo();
-        EXPECT_DOUBLE_EQ(f.engine->lfoRateHz, 2.0 * c.factor) << c.mw << ", " << c.on;
+        EXPECT_DOUBLE_EQ(f.engine->lfo.rateHz, 2.0 * c.factor) << c.mw << ", " << c.on;
     }
     // "Programmer" with another PGM destination leaves the rate alone.
     VoiceFixture f;
@@ -98,7 +98,7 @@ TEST(Lfo, BusesScaleTheRate) {
     f.params->mw_pgm_dest = 3;
     f.holdBuses(1.0, 1.0);
     f.engine->updateLfo();
-    EXPECT_EQ(f.engine->lfoRateHz, 2.0);
+    EXPECT_EQ(f.engine->lfo.rateHz, 2.0);
 }
 
 TEST(Lfo, SampleAndHoldChangesOncePerCycleFromTheSharedGenerator) {
@@ -107,21 +107,21 @@ TEST(Lfo, SampleAndHoldChangesOncePerCycleFromTheSharedGenerator) {
     int wraps = 0, changes = 0;
     int32_t seed = f.engine->noiseSource.seed();
     for (int n = 0; n < 44100 * 3; ++n) {
-        const double phaseBefore = f.engine->lfoPhase;
-        const double heldBefore = f.engine->lfoSampleHold;
+        const double phaseBefore = f.engine->lfo.phase;
+        const double heldBefore = f.engine->lfo.sampleHold;
         f.engine->updateLfo();
-        const bool wrapped = f.engine->lfoPhase < phaseBefore;
-        const bool changed = f.engine->lfoSampleHold != heldBefore;
+        const bool wrapped = f.engine->lfo.phase < phaseBefore;
+        const bool changed = f.engine->lfo.sampleHold != heldBefore;
         ASSERT_EQ(wrapped, changed) << n;
         if (wrapped) {
             ++wraps;
             seed = static_cast<int32_t>(static_cast<uint32_t>(seed) * 1103515245u - 740563387u);
             ASSERT_EQ(f.engine->noiseSource.seed(), seed);
-            ASSERT_EQ(f.engine->lfoSampleHold, seed / 2147483647.0);
+            ASSERT_EQ(f.engine->lfo.sampleHold, seed / 2147483647.0);
         }
         changes += changed;
-        ASSERT_GE(f.engine->lfoSampleHold, -1.0000000005);
-        ASSERT_LE(f.engine->lfoSampleHold, 1.0);
+        ASSERT_GE(f.engine->lfo.sampleHold, -1.0000000005);
+        ASSERT_LE(f.engine->lfo.sampleHold, 1.0);
     }
     EXPECT_EQ(wraps, 21); // 7.3 Hz for 3 s
     EXPECT_EQ(changes, wraps);
@@ -129,15 +129,15 @@ TEST(Lfo, SampleAndHoldChangesOncePerCycleFromTheSharedGenerator) {
 
 TEST(Lfo, SmoothedSampleAndHoldFollowsSlowly) {
     VoiceFixture f;
-    f.engine->lfoSampleHold = 0.8;
+    f.engine->lfo.sampleHold = 0.8;
     f.params->lfo_rate_hz = 0.2f; // no new value within the test
     f.engine->updateLfo();
-    EXPECT_NEAR(f.engine->lfoSampleHoldSmoothed, 0.8e-5, 1e-15);
+    EXPECT_NEAR(f.engine->lfo.sampleHoldSmoothed, 0.8e-5, 1e-15);
     for (int n = 1; n < 100000; ++n)
         f.engine->updateLfo();
     // One time constant: 1 - 1/e of the way.
-    EXPECT_NEAR(f.engine->lfoSampleHoldSmoothed, 0.8 * (1.0 - std::exp(-1.0)), 1e-4);
-    EXPECT_EQ(f.engine->lfoSampleHoldSmoothed, f.engine->sampleHoldSmoother);
+    EXPECT_NEAR(f.engine->lfo.sampleHoldSmoothed, 0.8 * (1.0 - std::exp(-1.0)), 1e-4);
+    EXPECT_EQ(f.engine->lfo.sampleHoldSmoothed, f.engine->lfo.sampleHoldSmoother);
 }
 
 TEST(Lfo, TriangleAndSquareShapes) {
@@ -150,10 +150,10 @@ TEST(Lfo, TriangleAndSquareShapes) {
         VoiceFixture f;
         f.params->lfo_sync = kSync;
         f.params->tempo = 0.0f; // rate 0: the phase stays where it is put
-        f.engine->lfoPhase = c.phaseAfter;
+        f.engine->lfo.phase = c.phaseAfter;
         f.engine->updateLfo();
-        EXPECT_NEAR(f.engine->lfoTriangle, c.triangle, 1e-12) << c.phaseAfter;
-        EXPECT_EQ(f.engine->lfoSquare, c.square) << c.phaseAfter;
+        EXPECT_NEAR(f.engine->lfo.triangle, c.triangle, 1e-12) << c.phaseAfter;
+        EXPECT_EQ(f.engine->lfo.square, c.square) << c.phaseAfter;
     }
 }
 

@@ -54,9 +54,9 @@ TEST(ModulationBuses, MwBusIsSilentAtWheelZeroWhateverItsSource) {
         p.mw_pgm_source = kPgmConstant;
         p.mw_amount_smoothed = 1.0f;
         p.mod_wheel_smoothed = 0.0f;
-        f.engine->lfoTriangle = -1.0;
-        f.engine->lfoSquare = 1.225;
-        f.engine->lfoSampleHold = 0.7;
+        f.engine->lfo.triangle = -1.0;
+        f.engine->lfo.square = 1.225;
+        f.engine->lfo.sampleHold = 0.7;
         f.engine->oscillators.hold(2, 0.9);
         EXPECT_EQ(f.engine->mwBus(), 0.0) << source;
         // The same routing with the wheel up is not silent (except the unknown item).
@@ -104,10 +104,10 @@ TEST(ModulationBuses, SourcesAndTheirSigns) {
         p.on_amount_smoothed = 1.0f;
         p.filter_sustain_smoothed = 0.8f;
         p.volume_sustain_smoothed = 0.6f;
-        e.lfoTriangle = -0.5;
-        e.lfoSquare = -0.025;
-        e.lfoSampleHold = 0.6;
-        e.lfoSampleHoldSmoothed = 0.125;
+        e.lfo.triangle = -0.5;
+        e.lfo.square = -0.025;
+        e.lfo.sampleHold = 0.6;
+        e.lfo.sampleHoldSmoothed = 0.125;
         f.holdFilterEnvelope(0.5);
         e.envelopes.hold(e.envelopes.filterValue(), 0.3);
         e.oscillators.hold(0, 0.75);
@@ -119,7 +119,7 @@ TEST(ModulationBuses, SourcesAndTheirSigns) {
     f.params->on_source = 1;
     f.params->on_amount_smoothed = 1.0f;
     f.params->on_pgm_shaping = kPgmOff;
-    f.engine->lfoSquare = 1.225;
+    f.engine->lfo.square = 1.225;
     EXPECT_DOUBLE_EQ(f.engine->onBus(), 0.565 * 1.225);
 }
 
@@ -170,7 +170,7 @@ TEST(ModulationBuses, ShapingItems) {
             p.osc3_freq_sensitive_smoothed = 0.7f;
             p.master_volume_smoothed = 0.75f;
             f.pressKey(64); // at velocity 100
-            f.engine->lfoTriangle = 1.0;
+            f.engine->lfo.triangle = 1.0;
             // The other bus, where an item asks for it, is held at 0.2.
             if (mw)
                 f.engine->buses.holdOn(0.2);

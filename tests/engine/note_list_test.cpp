@@ -152,21 +152,21 @@ TEST_P(LfoKeyReset, OnNoteOn) {
     SynthEngine& e = *h.engine;
     const bool keyMode = c.lfoSync == 1 || c.lfoSync == 2;
 
-    e.lfoPhase = 0.25;
+    e.lfo.phase = 0.25;
     h.noteOn(C4);
     e.processNotesAt(0);
-    EXPECT_EQ(e.lfoPhase, keyMode ? 0.5 : 0.25) << "first key";
+    EXPECT_EQ(e.lfo.phase, keyMode ? 0.5 : 0.25) << "first key";
 
-    e.lfoPhase = 0.25;
+    e.lfo.phase = 0.25;
     h.noteOn(E4);
     e.processNotesAt(0);
-    EXPECT_EQ(e.lfoPhase, c.secondKeyResets ? 0.5 : 0.25) << "second key";
+    EXPECT_EQ(e.lfo.phase, c.secondKeyResets ? 0.5 : 0.25) << "second key";
 
-    e.lfoPhase = 0.25;
+    e.lfo.phase = 0.25;
     h.noteOff(E4);
     h.noteOff(C4);
     e.processNotesAt(0);
-    EXPECT_EQ(e.lfoPhase, 0.25) << "note-offs never reset";
+    EXPECT_EQ(e.lfo.phase, 0.25) << "note-offs never reset";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LfoKeyReset,

@@ -100,14 +100,14 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     h.noteOn(72);
     h.noteOff(72);
     h.engine->processNotesAt(0);
-    h.engine->lfoPhase = 0.3;
+    h.engine->lfo.phase = 0.3;
     const double glide = h.engine->pitch.glide();
     const EngineFrame phase = h.engine->oscillatorBank->phase;
     h.render(3000);
     EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
     EXPECT_TRUE(std::all_of(h.right.begin(), h.right.end(), [](float x) { return x == 0.0f; }));
     EXPECT_EQ(h.engine->noiseSource.seed(), 0); // the noise never ran
-    EXPECT_EQ(h.engine->lfoPhase, 0.3);
+    EXPECT_EQ(h.engine->lfo.phase, 0.3);
     EXPECT_EQ(h.engine->pitch.glide(), glide);
     for (int32_t lane = 0; lane < 4; ++lane)
         EXPECT_EQ(h.engine->oscillatorBank->phase.lane[lane], phase.lane[lane]);

@@ -46,7 +46,7 @@ struct ExchangePair {
         for (int32_t n = 0; n < 5000; ++n)
             incoming.pitch.process(incomingBlock, 60, noBuses);
         outgoing.pitch.setGlide(71.25);
-        outgoing.lfoPhase = 0.625;
+        outgoing.lfo.phase = 0.625;
         Envelope* envelopes[] = {&outgoing.envelopes.filter, &outgoing.envelopes.volume};
         for (int32_t e = 0; e < 2; ++e) {
             Envelope& env = *envelopes[e];
@@ -63,7 +63,7 @@ struct ExchangePair {
 
         incoming.envelopes.filter.rateCountdown = 17;
         incoming.envelopes.volume.rateCountdown = 17;
-        incoming.lfoTriangle = 0.75;
+        incoming.lfo.triangle = 0.75;
         for (int32_t k = 0; k < 3; ++k)
             incoming.nextNoiseValue();
         incomingSeed = incoming.noiseSource.seed();
@@ -109,7 +109,7 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     EXPECT_EQ(in.pitch.glide(), 71.25);
     for (int32_t k = 0; k < 3; ++k)
         EXPECT_EQ(in.pitch.slowWalk(k).value, out.pitch.slowWalk(k).value) << k;
-    EXPECT_EQ(in.lfoPhase, 0.625);
+    EXPECT_EQ(in.lfo.phase, 0.625);
 
     const Envelope* from[] = {&out.envelopes.filter, &out.envelopes.volume};
     const Envelope* to[] = {&in.envelopes.filter, &in.envelopes.volume};
@@ -139,7 +139,7 @@ TEST(TakeVoiceFrom, TakesOverTheVoiceAndNothingElse) {
     EXPECT_EQ(in.filterChain.cachedSpacing, -1.0);
     EXPECT_EQ(in.filterChain.cachedSpacingFactor, 1.25);
 
-    EXPECT_EQ(in.lfoTriangle, 0.75);
+    EXPECT_EQ(in.lfo.triangle, 0.75);
     EXPECT_EQ(in.noiseSource.seed(), pair->incomingSeed);
     EXPECT_EQ(in.pitch.fastWalk(0).value, pair->incomingFastDrift);
     EXPECT_EQ(in.pitch.slowWalk(0).smoothed, pair->incomingSmoothedDrift);

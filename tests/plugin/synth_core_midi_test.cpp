@@ -32,7 +32,7 @@ struct Midi : ::testing::Test {
     const SynthEngine& engine() const { return core.engine(); }
     const ParameterBlock& params() const { return core.params(); }
     bool anyPendingOrHeld() const {
-        for (const NoteNode& node : engine().notes)
+        for (const NoteNode& node : engine().notes())
             if (node.pending || node.held) return true;
         return false;
     }
@@ -102,7 +102,7 @@ TEST_F(Midi, NoteZeroAndControllers123And126AreAllNotesOff) {
         send(c.status, c.data1, c.data2, 5);
         EXPECT_FALSE(anyPendingOrHeld()) << int(c.status) << " " << int(c.data1);
         EXPECT_EQ(&engine().notes().head(), head) << "the last note releases at its pitch";
-        for (const NoteNode& node : engine().notes)
+        for (const NoteNode& node : engine().notes())
             EXPECT_EQ(node.deltaFrames, 0);
         // Events after it are queued normally.
         send(0x90, 70, 1, 3);
@@ -114,7 +114,7 @@ TEST_F(Midi, NoteZeroAndControllers123And126AreAllNotesOff) {
 
 TEST_F(Midi, AFullListOverwritesTheHead) {
     const NoteNode* const head = &engine().notes().head();
-    for (int32_t k = 0; k < SynthEngine::kNoteCount - 1; ++k)
+    for (int32_t k = 0; k < NoteList::kNoteCount - 1; ++k)
         send(0x90, 30 + k, 100, k);
     for (const NoteNode* node = head->next; node != head; node = node->next)
         ASSERT_TRUE(node->pending);
@@ -166,12 +166,12 @@ TEST_F(Midi, ModWheelIsAlsoLookedUpInTheTable) {
 TEST_F(Midi, OtherKindsChangeNothing) {
     send(0x90, 60, 100);
     const ParameterBlock before = params();
-    std::vector<NoteNode> notesBefore(std::begin(engine().notes), std::end(engine().notes));
+    std::vector<NoteNode> notesBefore(engine().notes().begin(), engine().notes().end());
     core.armLearn(7);
     for (uint8_t status : {0xA0, 0xA9, 0xC0, 0xCF, 0xF0, 0xF7, 0xF8, 0xFF, 0x7F, 0x00})
         send(status, 74, 127);
     EXPECT_EQ(std::memcmp(&before, &params(), sizeof before), 0);
-    for (int32_t k = 0; k < SynthEngine::kNoteCount; ++k) {
+    for (int32_t k = 0; k < NoteList::kNoteCount; ++k) {
         EXPECT_EQ(engine().notes().node(k).pending, notesBefore[k].pending);
         EXPECT_EQ(engine().notes().node(k).note, notesBefore[k].note);
     }

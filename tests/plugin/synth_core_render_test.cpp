@@ -136,9 +136,9 @@ TEST(CoreRender, TimeInformationFeedsTheBlockAndTheSyncedLfo) {
     EXPECT_EQ(audio.core.params().sample_rate, 48000);
     EXPECT_EQ(audio.core.params().tempo, 120.0f);
     // The LFO stands still while no note sounds, so the phase set stays.
-    const double rateHz = audio.core.engine().lfoRateHz;
+    const double rateHz = audio.core.engine().lfo.rateHz;
     const double period = 1.0 / rateHz;
-    EXPECT_NEAR(audio.core.engine().lfoPhase, std::fmod(0.5, period) / period, 1e-9);
+    EXPECT_NEAR(audio.core.engine().lfo.phase, std::fmod(0.5, period) / period, 1e-9);
 
     struct Case {
         HostTime time;
@@ -152,12 +152,12 @@ TEST(CoreRender, TimeInformationFeedsTheBlockAndTheSyncedLfo) {
     // Song position 2.5 would set a phase of its own, so a sync shows.
     double synced = 0.0;
     ASSERT_TRUE(syncedLfoPhase(2.5, 120.0f, rateHz, synced));
-    ASSERT_GT(std::fabs(synced - audio.core.engine().lfoPhase), 1e-3);
+    ASSERT_GT(std::fabs(synced - audio.core.engine().lfo.phase), 1e-3);
     for (const Case& c : untouched) {
         audio.core.applyParameter(param::lfo_sync, c.lfoSync / 3.0f);
-        const double before = audio.core.engine().lfoPhase;
+        const double before = audio.core.engine().lfo.phase;
         audio.block(l, r, 64, &c.time);
-        EXPECT_EQ(audio.core.engine().lfoPhase, before) << c.time.tempo << " " << c.lfoSync;
+        EXPECT_EQ(audio.core.engine().lfo.phase, before) << c.time.tempo << " " << c.lfoSync;
         EXPECT_EQ(audio.core.params().tempo, 120.0f) << "an unusable tempo keeps the last one";
     }
 
