@@ -166,6 +166,23 @@ TEST_F(ProgramBar, ArrowsStepThroughTheFactoryProgramsAndWrapAround) {
     EXPECT_EQ(host.getParameter(kCutoff), cutoff228);
 }
 
+TEST_F(ProgramBar, TheLongestProgramNameShowsItsBeginningAndAnEllipsis) {
+    int32_t longest = 0;
+    for (int32_t n = 0; n < FactoryProgramTable::kSize; ++n)
+        if (std::strlen(FactoryProgramTable::name(n)) >
+            std::strlen(FactoryProgramTable::name(longest)))
+            longest = n;
+    const std::string name = FactoryProgramTable::name(longest);
+    ASSERT_EQ(name, "Electro Bass - Yet Another House LR"); // 210 pixels in a box of 194
+    selectProgram(longest);
+    const Picture shown = capture(window);
+    // The box shows what a name of its beginning and "..." that fits shows.
+    size_t kept = 0;
+    for (size_t n = std::string("Electro Bass").size(); n < name.size() && kept == 0; ++n)
+        if (nameBoxShows(name.substr(0, n) + "...", shown)) kept = n;
+    EXPECT_GT(kept, 0u);
+}
+
 TEST_F(ProgramBar, ARestoredOutOfRangeProgramStillStepsIntoTheTable) {
     // A state chunk may carry any program number; the arrows wrap it.
     void* data = nullptr;
