@@ -308,8 +308,10 @@ void editor_t::paint(HDC target) {
     HGDIOBJ previousFont = SelectObject(buffer, font);
     SetBkMode(buffer, TRANSPARENT);
     SetTextColor(buffer, RGB(0, 0, 0));
+    // A name wider than the box shows its beginning and an ellipsis at the
+    // end (centred alone, it would lose both ends); one that fits is centred.
     DrawTextA(buffer, program_name, static_cast<int>(strnlen(program_name, kProgramNameSize)), &box,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     SelectObject(buffer, previousFont);
     DeleteObject(font);
 
@@ -329,7 +331,10 @@ void editor_t::updateTooltip() {
     GetCursorPos(&cursor);
     char text[kTooltipTextSize] = "Error";
     POINT anchor{0, 0};
-    bool show = WindowFromPoint(cursor) == window;
+    // The tooltip's own window counts as the editor: a drag downward passes
+    // the pointer over it, and the tooltip must stay while the drag goes on.
+    const HWND under = WindowFromPoint(cursor);
+    bool show = under == window || (tooltip_window && under == tooltip_window);
     if (show) {
         tooltipText(text, kTooltipTextSize, anchor);
         show = anchor.x != 0 || anchor.y != 0;

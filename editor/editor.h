@@ -76,7 +76,8 @@ struct editor_t : public AEffEditor {
     void runSavePatchDialog();
     // The open dialog's selection changed: plays the file it names.
     void auditionSelectedPatch(HWND dialog);
-    // A dialog moved to its place beside the press that opened it.
+    // A dialog moved to its place beside the press that opened it, kept
+    // inside the work area of the editor's monitor.
     void placePatchDialog(HWND dialog, int32_t left_of_press);
     // After a loaded or saved patch file: its name in the box and its folder
     // as the one the arrows step through.
@@ -129,7 +130,7 @@ struct editor_t : public AEffEditor {
     HWND tooltip_window = nullptr;
     TOOLINFOA tool_info{};
     bool tooltip_shown = false;
-    bool program_menu_pending = false;
+    bool program_menu_pending = false; // the program menu is open or its choice is on its way
     bool browsing_patch_folder = false;
     int32_t activity_led = 0; // written by the audio thread, whole
     char patch_folder[kPatchPathSize] = {};

@@ -10,6 +10,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -186,6 +187,13 @@ void editor_t::openProgramMenu() {
     // The menu's bottom-left corner at the press; a choice arrives afterwards
     // as a command, while the pending mark is still set.
     TrackPopupMenu(menu, TPM_BOTTOMALIGN, at.x, at.y, 0, window, nullptr);
+    // Closed without a choice (Escape, a press elsewhere): the mark ends here,
+    // unless the press that closed the menu is still on its way to this
+    // window, which ends the mark itself (on the name box: opening none).
+    MSG queued;
+    if (!PeekMessageA(&queued, window, WM_COMMAND, WM_COMMAND, PM_NOREMOVE) &&
+        !PeekMessageA(&queued, window, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE))
+        program_menu_pending = false;
 }
 
 void editor_t::runOpenPatchDialog() {
@@ -251,7 +259,21 @@ void editor_t::runSavePatchDialog() {
 void editor_t::placePatchDialog(HWND dialog, int32_t left_of_press) {
     POINT at{click_x, click_y};
     ClientToScreen(window, &at);
-    SetWindowPos(dialog, nullptr, at.x - left_of_press, at.y - kDialogAbovePress, 0, 0, SWP_NOSIZE);
+    LONG x = at.x - left_of_press;
+    LONG y = at.y - kDialogAbovePress;
+    // Moved inside the work area of the editor's monitor where the place
+    // beside the press would leave it; a dialog larger than the work area
+    // keeps its top-left corner, and so its title bar, on screen.
+    RECT place{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetWindowRect(dialog, &place) &&
+        GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max(work.left, std::min(x, work.right - (place.right - place.left)));
+        y = std::max(work.top, std::min(y, work.bottom - (place.bottom - place.top)));
+    }
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE);
 }
 
 void editor_t::showPatchFile(const char* path) {

@@ -400,26 +400,26 @@ TEST_F(EditorWindow, ASecondOpenReplacesTheFirstWindow) {
 // A program menu closed without a choice leaves its choice due: the command
 // that arrives next chooses the program, and loads it even when it is the
 // current one.
-TEST_F(EditorWindow, ACommandWhileTheProgramMenuIsPendingChoosesAProgram) {
+TEST_F(EditorWindow, ACommandIsAProgramChoiceOnlyFromTheOpenProgramMenu) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
-    const auto closeProgramMenuUnchosen = [&] {
-        editor_driving::MenuAnswer answer(editor_driving::kCancel);
-        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(450, 43)); // name box
+    const auto pressNameBox = [&](const std::vector<WPARAM>& keys) {
+        editor_driving::MenuAnswer answer(keys);
+        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(450, 43));
         SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(450, 43));
         pumpMessages();
         return answer.seen.items;
     };
-    ASSERT_GT(closeProgramMenuUnchosen(), 0);
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(5, 0), 0);
-    EXPECT_EQ(host.dispatch(effGetProgram), 5);
+    // Its first item, Default, chosen in the menu.
+    host.dispatch(effSetProgram, 0, 5);
+    ASSERT_GT(pressNameBox(editor_driving::kChooseLearn), 0);
+    EXPECT_EQ(host.dispatch(effGetProgram), 0);
+    // Closed without a choice, the menu is no longer due: a later command
+    // chooses no program and loads nothing.
+    host.dispatch(effSetProgram, 0, 5);
     const float cutoff = host.getParameter(40);
     host.setParameter(40, cutoff == 0.0f ? 1.0f : 0.0f);
-    ASSERT_GT(closeProgramMenuUnchosen(), 0);
-    SendMessageA(window, WM_COMMAND, MAKEWPARAM(5, 0), 0);
-    EXPECT_EQ(host.getParameter(40), cutoff) << "program 5 loaded again";
-    // Without the pending menu the same command is no program choice.
-    host.setParameter(40, cutoff == 0.0f ? 1.0f : 0.0f);
+    ASSERT_GT(pressNameBox(editor_driving::kCancel), 0);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(7, 0), 0);
     EXPECT_EQ(host.dispatch(effGetProgram), 5);
     EXPECT_NE(host.getParameter(40), cutoff);

@@ -166,6 +166,23 @@ TEST_F(ProgramBar, ArrowsStepThroughTheFactoryProgramsAndWrapAround) {
     EXPECT_EQ(host.getParameter(kCutoff), cutoff228);
 }
 
+TEST_F(ProgramBar, TheLongestProgramNameShowsItsBeginningAndAnEllipsis) {
+    int32_t longest = 0;
+    for (int32_t n = 0; n < FactoryProgramTable::kSize; ++n)
+        if (std::strlen(FactoryProgramTable::name(n)) >
+            std::strlen(FactoryProgramTable::name(longest)))
+            longest = n;
+    const std::string name = FactoryProgramTable::name(longest);
+    ASSERT_EQ(name, "Electro Bass - Yet Another House LR"); // 210 pixels in a box of 194
+    selectProgram(longest);
+    const Picture shown = capture(window);
+    // The box shows what a name of its beginning and "..." that fits shows.
+    size_t kept = 0;
+    for (size_t n = std::string("Electro Bass").size(); n < name.size() && kept == 0; ++n)
+        if (nameBoxShows(name.substr(0, n) + "...", shown)) kept = n;
+    EXPECT_GT(kept, 0u);
+}
+
 TEST_F(ProgramBar, ARestoredOutOfRangeProgramStillStepsIntoTheTable) {
     // A state chunk may carry any program number; the arrows wrap it.
     void* data = nullptr;
@@ -190,8 +207,10 @@ struct MenuWatch {
     std::vector<std::vector<std::pair<UINT, std::string>>> items; // per submenu
     UINT defaultId = 999;
     bool checked = false;
-    std::vector<WPARAM> keys; // typed into the menu once it is read; none: closed
+    std::vector<WPARAM> keys;    // typed into the menu once it is read; none: closed
+    HWND pressedAgain = nullptr; // given: the name box of this window pressed instead
     int ticks = 0;
+    int pressedAt = 0; // the tick of that press
 };
 MenuWatch* watch = nullptr;
 
@@ -208,6 +227,16 @@ void CALLBACK watchMenu(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     const std::vector<HWND> menus = ownWindowsOfClass("#32768");
+    if (watch->pressedAt > 0) {
+        // A menu still there well after the press went to the window: the
+        // press opened one again.
+        if (!menus.empty() && watch->ticks - watch->pressedAt > 5) {
+            ++watch->opened;
+            watch->pressedAt = 0;
+            EndMenu();
+        }
+        return;
+    }
     if (menus.empty() || watch->opened > 0) return;
     HWND menuWindow = menus.front();
     ++watch->opened;
@@ -228,6 +257,15 @@ void CALLBACK watchMenu(HWND, UINT, UINT_PTR, DWORD) {
             entries.emplace_back(GetMenuItemID(sub, k), menuText(sub, k));
         }
         watch->items.push_back(entries);
+    }
+    if (watch->pressedAgain) {
+        // As the mouse sends it: the menu closes and the press goes on to
+        // the window beneath.
+        const LPARAM at = MAKELPARAM(kNameBox.x, kNameBox.y);
+        PostMessageA(watch->pressedAgain, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(watch->pressedAgain, WM_LBUTTONUP, 0, at);
+        watch->pressedAt = watch->ticks;
+        return;
     }
     if (watch->keys.empty()) {
         EndMenu();
@@ -283,9 +321,9 @@ TEST_F(ProgramMenu, ArrowKeysFromTheHostStepLikeTheArrows) {
         ASSERT_TRUE(pressNameBox()); // closed without a choice: its mark is set
         EXPECT_EQ(keyEvent(c.character, c.virt), c.used) << int(c.virt);
         EXPECT_EQ(program(), c.to) << int(c.virt);
-        // A used key closes the program menu's mark, so the next press opens
-        // it again; another key leaves the mark, which that press closes.
-        EXPECT_EQ(pressNameBox(), c.used != 0) << int(c.virt);
+        // Neither a used key nor another one leaves a mark behind the closed
+        // menu: the next press opens it again.
+        EXPECT_TRUE(pressNameBox()) << int(c.virt);
         click(kBackground); // ends any mark
     }
 
@@ -366,12 +404,26 @@ TEST_F(ProgramMenu, TheProgramLoadedLastKeepsTheSoundOnceThenLoadsAfresh) {
     EXPECT_EQ(host.getParameter(kCutoff), cutoff);
 }
 
-TEST_F(ProgramMenu, ASecondPressOnTheNameBoxClosesTheMarkInsteadOfOpening) {
+TEST_F(ProgramMenu, AMenuClosedWithoutAChoiceOpensAgainAtTheNextPress) {
     selectProgram(3);
-    ASSERT_TRUE(pressNameBox()); // closed without a choice
-    EXPECT_FALSE(pressNameBox());
+    struct Case {
+        const char* how;
+        std::vector<WPARAM> keys; // none: closed as a press outside the editor closes it
+    };
+    const Case cases[] = {{"Escape", {VK_ESCAPE}}, {"closed from outside", {}}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(pressNameBox(c.keys)) << c.how;
+        EXPECT_TRUE(pressNameBox()) << c.how;
+        EXPECT_TRUE(pressNameBox({VK_ESCAPE})) << c.how;
+    }
+    // A press on the name box while its menu is open closes the menu and
+    // opens none; the press after it opens the menu again.
+    seen = MenuWatch{};
+    seen.pressedAgain = window;
+    click(kNameBox);
+    EXPECT_EQ(seen.opened, 1);
     EXPECT_TRUE(pressNameBox());
-    // Any press elsewhere ends the mark too.
+    // A press elsewhere ends nothing that a later press would miss.
     click(kBackground);
     EXPECT_TRUE(pressNameBox());
     EXPECT_EQ(program(), 3);
@@ -390,15 +442,30 @@ protected:
         state.setLearned(cc, parameter);
         host_chunk::restore(host, state);
     }
+    // The host's window with its top-left corner at (x, y) on the screen.
+    void placeHost(LONG x, LONG y) {
+        SetWindowPos(static_cast<HWND>(host.editorParent()), nullptr, x, y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pumpMessages();
+    }
+    // Where both dialogs fit beside the press on a screen 1024 pixels wide:
+    // the editor partly left of the screen, its bar on it.
+    void placeHostWhereTheDialogsFit() { placeHost(-100, 150); }
 
     TempFolder folder;
 };
+
+bool inside(const RECT& r, const RECT& area) {
+    return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
+           r.bottom <= area.bottom;
+}
 
 } // namespace
 
 TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
     folder.write("Bright.repatch", patchWithCutoff("0.125"));
     folder.write("Capital.REPATCH", patchWithCutoff("0.875"));
+    placeHostWhereTheDialogsFit();
     selectProgram(7);
     const float cutoff = host.getParameter(kCutoff);
     ASSERT_NE(cutoff, 0.125f);
@@ -440,6 +507,44 @@ TEST_F(PatchDialogs, SelectingAFilePlaysItAtOnceAndCancelPutsTheStateBack) {
     // The arrows step through the programs, not the folder.
     click(kNextArrow);
     EXPECT_EQ(program(), 8);
+}
+
+TEST_F(PatchDialogs, ADialogThatWouldLeaveTheScreenOpensWhollyOnIt) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT work = monitor.rcWork;
+    struct Case {
+        const char* where;
+        LONG x, y; // the host window's corner
+        POINT button;
+        LONG left_of_press;
+    };
+    const Case cases[] = {
+        {"top", 100, work.top, kSaveButton, 220},
+        {"top", 100, work.top, kLoadButton, 200},
+        {"left", work.left - 500, 150, kLoadButton, 200},
+        {"right", work.right - 700, 150, kSaveButton, 220},
+        {"bottom", -100, work.bottom - 100, kLoadButton, 200},
+    };
+    for (const Case& c : cases) {
+        placeHost(c.x, c.y);
+        DialogDriver driver;
+        driver.then(press(IDCANCEL));
+        click(c.button);
+        EXPECT_TRUE(driver.finished()) << c.where;
+        ASSERT_EQ(driver.dialogs.size(), 1u) << c.where;
+        const RECT shown = driver.dialogs[0];
+        EXPECT_TRUE(inside(shown, work))
+            << c.where << ": " << shown.left << "," << shown.top << " - " << shown.right << ","
+            << shown.bottom << " outside " << work.right << " x " << work.bottom;
+        // The place beside the press would have left the work area.
+        const POINT at = onScreen(c.button);
+        const RECT beside{at.x - c.left_of_press, at.y - 100,
+                          at.x - c.left_of_press + (shown.right - shown.left),
+                          at.y - 100 + (shown.bottom - shown.top)};
+        EXPECT_FALSE(inside(beside, work)) << c.where;
+    }
 }
 
 TEST_F(PatchDialogs, AFileThatFailsIsUndoneAndReportedAndTheDialogStaysOpen) {
@@ -498,6 +603,7 @@ TEST_F(PatchDialogs, SavingNamesTheBoxAndTheArrowsThenStepThroughItsFolder) {
     // Without the product identifier: its value is set, and the load fails.
     folder.write("Broken.repatch", "<DaverizAdiro><Value property=\"cutoff\">0.5</Value>");
     host.setParameter(kCutoff, 0.625f);
+    placeHostWhereTheDialogsFit();
     {
         DialogDriver driver;
         driver.then(typeName(folder.file("My Lead")));

@@ -159,8 +159,8 @@ TEST_F(ContextMenu, AChoiceEndsAPendingSelectorEditWithoutChangingIt) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(ContextMenu, AChoiceIsNoProgramChoiceEvenWithTheProgramMenuStillMarked) {
-    // A program menu closed without a choice.
+TEST_F(ContextMenu, AChoiceIsNoProgramChoiceAfterTheProgramMenuClosedUnchosen) {
+    // A program menu closed without a choice, which ends its mark.
     ASSERT_GT(leftClick(kNameBoxX, kNameBoxY, kCancel).items, 0);
     rightClick(kResonanceX, kResonanceY, kChooseForget); // the command's id is 1
     EXPECT_EQ(host.dispatch(effGetProgram), 0);

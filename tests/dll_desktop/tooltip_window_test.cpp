@@ -67,6 +67,34 @@ TEST_F(TooltipWindow, ADragUpdatesTheTextOfTheDraggedKnobWhereverThePointerIs) {
     EXPECT_EQ(textAfterTick(760, 250), "Resonance: 0.0");
 }
 
+TEST_F(TooltipWindow, StaysWhileADragDownwardPassesThePointerOverIt) {
+    send(WM_LBUTTONDOWN, 90, 420); // Glide Rate at 51, 387, 80 x 80; its tooltip at y 471
+    ASSERT_EQ(textAfterTick(90, 420), "Glide Rate: 0.0");
+    HWND tip = shownTooltip();
+    ASSERT_NE(tip, nullptr);
+    // Twelve frames straight down, from the knob across the tooltip and below it.
+    int overTheTip = 0;
+    for (int frame = 1; frame <= 12; ++frame) {
+        const int y = 420 + 8 * frame;
+        const POINT p = screen(90, y);
+        bool ticked = false;
+        for (int attempt = 0; attempt < 20 && !ticked; ++attempt) {
+            SetCursorPos(p.x, p.y);
+            send(WM_MOUSEMOVE, 90, y);
+            const HWND under = WindowFromPoint(p);
+            SendMessageA(window, WM_TIMER, kTooltipTimer, 0);
+            POINT now{};
+            GetCursorPos(&now);
+            ticked = now.x == p.x && now.y == p.y && (under == window || under == tip);
+            if (ticked && under == tip) ++overTheTip;
+        }
+        ASSERT_TRUE(ticked) << "the cursor kept being moved by another program";
+        EXPECT_EQ(shownTooltip(), tip) << "frame " << frame;
+    }
+    EXPECT_GT(overTheTip, 0) << "the drag never crossed the tooltip";
+    send(WM_LBUTTONUP, 90, 516);
+}
+
 TEST_F(TooltipWindow, HiddenOverTheEmptyPanelAndOutsideTheEditor) {
     send(WM_MOUSEMOVE, 760, 250);
     ASSERT_EQ(textAfterTick(760, 250), "Resonance: 0.0");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -74,8 +75,9 @@ protected:
     knob_t& knob(int32_t parameter) { return *editor->knobAt(controlSlot(parameter)); }
     selector_t& selector(int32_t parameter) { return *editor->selectorAt(controlSlot(parameter)); }
 
-    // The whole picture painted into a 32-bit DIB, as top-down rows of 0xAARRGGBB.
-    std::vector<uint32_t> paintPicture() {
+    // The whole picture painted into a 32-bit DIB, as top-down rows of
+    // 0xAARRGGBB; then whatever `over` draws into the same DIB.
+    std::vector<uint32_t> paintPicture(const std::function<void(HDC)>& over = {}) {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
         info.bmiHeader.biWidth = editor_t::kWidth;
@@ -89,6 +91,7 @@ protected:
         ReleaseDC(nullptr, screen);
         HGDIOBJ previous = SelectObject(dc, target);
         editor->paint(dc);
+        if (over) over(dc);
         GdiFlush();
         const uint32_t* pixels = static_cast<const uint32_t*>(bits);
         std::vector<uint32_t> picture(pixels, pixels + editor_t::kWidth * editor_t::kHeight);

@@ -269,6 +269,54 @@ TEST_F(Editor, ANameFillingTheWholeBoxIsDrawnWithinIt) {
     EXPECT_FALSE(regionDiffers(named, full, 552, 32, 4, 22));
 }
 
+namespace {
+
+constexpr RECT kNameBox{354, 32, 548, 54};
+
+} // namespace
+
+TEST_F(Editor, ANameBoxTooNarrowShowsTheNamesBeginningAndAnEllipsis) {
+    // The box as a name was always drawn: centred alone in the editor's font,
+    // over the picture of an empty box.
+    const auto centredAlone = [&](const std::string& name) {
+        std::strcpy(editor->program_name, "");
+        return paintPicture([&](HDC dc) {
+            HFONT font = createEditorFont();
+            HGDIOBJ previous = SelectObject(dc, font);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, RGB(0, 0, 0));
+            RECT box = kNameBox;
+            DrawTextA(dc, name.c_str(), static_cast<int>(name.size()), &box,
+                      DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+            SelectObject(dc, previous);
+            DeleteObject(font);
+        });
+    };
+    const auto boxShowing = [&](const std::string& name) {
+        std::strcpy(editor->program_name, name.c_str());
+        return paintPicture();
+    };
+    const auto same = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        return !regionDiffers(a, b, 0, 0, editor_t::kWidth, editor_t::kHeight);
+    };
+
+    // Names that fit are drawn as they always were, up to one that fills the
+    // box to its last whole character (32 of 6 pixels in 194).
+    for (const std::string name :
+         {"Default", "Bass - Something Else", "FX - 32 characters, fits the box"})
+        EXPECT_TRUE(same(boxShowing(name), centredAlone(name))) << name;
+
+    // The longest factory name, 210 pixels: its beginning, then "...", in
+    // place of the middle of it cut at both ends.
+    const std::string longest = "Electro Bass - Yet Another House LR";
+    const std::vector<uint32_t> shown = boxShowing(longest);
+    EXPECT_FALSE(same(shown, centredAlone(longest)));
+    size_t kept = 0;
+    for (size_t n = std::string("Electro Bass").size(); n < longest.size() && kept == 0; ++n)
+        if (same(shown, centredAlone(longest.substr(0, n) + "..."))) kept = n;
+    EXPECT_GT(kept, 0u) << "no beginning of the name with an ellipsis matches the box";
+}
+
 TEST_F(Editor, KnobDragSendsBeginEditAValuePerMoveAndEndEdit) {
     knob_t& cutoff = knob(40); // 721, 48, 80 x 80
     editor->click_x = 760;
