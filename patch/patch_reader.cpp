@@ -28,8 +28,8 @@ bool same(const wchar_t* a, const wchar_t* b) {
 constexpr int32_t kTraceLines = 4096;
 
 // The whole file, when it opens and is no larger than a patch may be.
-bool readWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+bool readWholeFile(const wchar_t* path, std::vector<uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
@@ -138,7 +138,7 @@ struct patch_reading_t {
 
 } // namespace
 
-bool readPatchFile(const char* path, PatchSink& sink) {
+bool readPatchFile(const wchar_t* path, PatchSink& sink) {
     std::vector<uint8_t> bytes;
     if (!path || !readWholeFile(path, bytes) || !passesPatchScreen(bytes.data(), bytes.size()))
         return false;

@@ -282,23 +282,29 @@ TEST_F(PatchReader, BrokenDocumentsFailCleanly) {
          "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
          "<Value property=\"cutoff\"",
          true, 0.3f},
+        // The end of the input after the identifier answers true, whatever
+        // way the platform's reader ends it; the cut text is not applied.
         {"cut inside a text",
          "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
          "<Value property=\"resonance\">0.5",
-         false, 0.3f},
+         true, 0.3f},
         {"mismatched tags",
          "<r><Value property=\"cutoff\">0.2</Value></x><Value property=\"cutoff\">0.9</Value></r>",
          false, 0.2f},
     };
     // The answer shows in the dialog, which puts the sound back after a
     // failure; what the reader applied shows when the arrows play the file.
+    // No case sets Resonance completely: it stays at 0.25.
     for (const Case& c : cases) {
         instance.set(40, 0.75f);
+        instance.set(42, 0.25f);
         EXPECT_EQ(loadText(c.text), c.answer) << c.what;
         EXPECT_NEAR(instance.get(40), c.answer ? c.cutoff : 0.75f, kSixDecimals) << c.what;
+        EXPECT_EQ(instance.get(42), 0.25f) << c.what;
         instance.set(40, 0.75f);
         playText(c.text);
         EXPECT_NEAR(instance.get(40), c.cutoff, kSixDecimals) << c.what;
+        EXPECT_EQ(instance.get(42), 0.25f) << c.what;
     }
 }
 

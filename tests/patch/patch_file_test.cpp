@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -25,13 +26,14 @@ namespace {
 class TempFile {
 public:
     explicit TempFile(const char* tag) {
-        char folder[MAX_PATH];
-        GetTempPathA(MAX_PATH, folder);
-        path_ = std::string(folder) + "corvel_patch_" + tag + "_" +
-                std::to_string(GetCurrentProcessId()) + ".repatch";
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        path_ =
+            std::filesystem::path(folder) / ("corvel_patch_" + std::string(tag) + "_" +
+                                             std::to_string(GetCurrentProcessId()) + ".repatch");
     }
-    ~TempFile() { DeleteFileA(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
+    ~TempFile() { DeleteFileW(path()); }
+    const wchar_t* path() const { return path_.c_str(); }
     std::string text() const {
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -39,7 +41,7 @@ public:
     void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 // Every parameter shows step 0 and value 0 unless told otherwise; a parameter
@@ -168,20 +170,20 @@ TEST(PatchReaderIntoASink, HandsTheSinkEachKnownValueInFileOrder) {
 // Paths that name no file to make or to read fail cleanly: nothing is
 // created, nothing is handed to the sink.
 TEST(PatchFilesAtBadPaths, FailWithoutMakingOrApplyingAnything) {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string absent =
-        std::string(temp) + "corvel_no_such_folder_" + std::to_string(GetCurrentProcessId());
-    const std::string folder = absent + "_dir";
-    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring absent =
+        std::wstring(temp) + L"corvel_no_such_folder_" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring folder = absent + L"_dir";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
 
     struct Case {
         const char* what;
-        std::string path;
+        std::wstring path;
     };
     const Case cases[] = {
-        {"a folder that does not exist", absent + "\\sound.repatch"},
-        {"an empty path", ""},
+        {"a folder that does not exist", absent + L"\\sound.repatch"},
+        {"an empty path", L""},
         {"a folder in place of the file", folder},
     };
     for (const Case& c : cases) {
@@ -190,12 +192,12 @@ TEST(PatchFilesAtBadPaths, FailWithoutMakingOrApplyingAnything) {
         EXPECT_FALSE(readPatchFile(c.path.c_str(), sink)) << c.what;
         EXPECT_TRUE(sink.applied.empty()) << c.what;
     }
-    EXPECT_EQ(GetFileAttributesA(absent.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing created";
+    EXPECT_EQ(GetFileAttributesW(absent.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing created";
     TempFile never("never_written");
     RecordingSink sink;
     EXPECT_FALSE(readPatchFile(never.path(), sink)) << "a file that does not exist";
     EXPECT_TRUE(sink.applied.empty());
-    RemoveDirectoryA(folder.c_str());
+    RemoveDirectoryW(folder.c_str());
 }
 
 namespace {
