@@ -25,7 +25,12 @@ bool same(const wchar_t* a, const wchar_t* b) {
 
 // A patch traces about 290 lines: 70 Values with two attributes and a text
 // each, and the few elements around them.
-constexpr int32_t kTraceLines = 4096;
+constexpr int32_t kTraceLines = 1024;
+
+// Values one read applies at most: a patch applies 70, and each value costs
+// the host a notification; a file that repeats keys this often is read as
+// ending here, so that no file of the size limit holds the editor up.
+constexpr int32_t kAppliedLimit = 32768;
 
 // The whole file, when it opens and is no larger than a patch may be.
 bool readWholeFile(const wchar_t* path, std::vector<uint8_t>& bytes) {
@@ -72,8 +77,12 @@ struct patch_reading_t {
     }
 
     // The node after a pending text: the text was complete.
+    int32_t applied = 0;
     void applyPending() {
-        if (text_pending && pending_index >= 0) sink.applyPatchValue(pending_index, pending_value);
+        if (text_pending && pending_index >= 0) {
+            sink.applyPatchValue(pending_index, pending_value);
+            ++applied;
+        }
         text_pending = false;
     }
 
@@ -176,6 +185,7 @@ bool readPatchFile(const wchar_t* path, PatchSink& sink) {
             if (type == XmlNodeType_Element) answered = reading.element(reader);
         }
         if (!answered) return finish(false);
+        if (reading.applied == kAppliedLimit) break;
     }
     // The end of the document or the first fault in it; a text still pending
     // was cut off.

@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Bytes a patch file may hold; a written patch is about 5 KB.
-constexpr std::size_t kPatchFileLimit = std::size_t{4} << 20; // 4 MB
+// Bytes a patch file may hold; a written patch is about 5 KB. Parsing a file
+// of this size takes a fraction of a second.
+constexpr std::size_t kPatchFileLimit = std::size_t{1} << 20; // 1 MB
 
 // Bytes of one comment, from "<!--" to its "-->" or the end of the file.
 constexpr std::size_t kPatchCommentLimit = std::size_t{64} << 10; // 64 KB

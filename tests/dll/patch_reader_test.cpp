@@ -349,7 +349,18 @@ TEST_F(PatchReader, LargeFilesAreDoneWithinASecond) {
         {"a valid 50 MB file", head + fifty + "</r>", 0.75f},
         {"a 50 MB file cut inside a text", head + fifty + "<Value property=\"cutoff\">0.2", 0.75f},
         {"a 50 MB comment", head + "<!--" + std::string(50 * kMegabyte, 'c') + "--></r>", 0.75f},
-        {"a file just under 4 MB", head + values(4 * kMegabyte - kMegabyte / 8) + "</r>", 0.3f},
+        {"a file just under the size limit", head + values(kMegabyte - kMegabyte / 16) + "</r>",
+         0.3f},
+        {"texts for one key just under the size limit",
+         head + "<Value property=\"cutoff\">" +
+             [] {
+                 std::string texts;
+                 while (texts.size() < kMegabyte - kMegabyte / 16)
+                     texts += "0.3<b/>";
+                 return texts;
+             }() +
+             "</Value></r>",
+         0.3f},
     };
     playText(patchDocument({})); // the bar browses the file's folder from here on
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 // file order.
 #include "params/parameters.h"
 #include "patch/patch_reader.h"
+#include "patch/patch_screen.h"
 #include "patch/patch_writer.h"
 
 #include <windows.h>
@@ -362,10 +363,19 @@ TEST(PatchReaderAtTheEdges, LargeFilesAnswerWithinASecond) {
     std::string values;
     while (values.size() < (50u << 20))
         values += valueElement("resonance", "0.5");
-    const std::size_t atLimit = (4u << 20) - head.size() - std::strlen(kPatchTail) - 64;
+    // Values up to exactly the limit, padded with whitespace between them.
     std::string underLimit;
-    while (underLimit.size() < atLimit)
-        underLimit += valueElement("cutoff", "0.25");
+    const std::size_t room = kPatchFileLimit - head.size() - std::strlen(kPatchTail);
+    const std::string value = valueElement("cutoff", "0.25");
+    while (underLimit.size() + value.size() <= room)
+        underLimit += value;
+    underLimit.append(room - underLimit.size(), ' ');
+    // As many texts as fit, all for one key.
+    std::string texts = patchHead() + "<Value property=\"cutoff\">";
+    const std::size_t textsEnd = std::strlen("1<b/></Value>") + std::strlen(kPatchTail);
+    while (texts.size() + textsEnd <= kPatchFileLimit)
+        texts += "1<b/>";
+    texts += "</Value>" + std::string(kPatchTail);
     struct Case {
         const char* what;
         std::string text;
@@ -378,7 +388,9 @@ TEST(PatchReaderAtTheEdges, LargeFilesAnswerWithinASecond) {
          false, false},
         {"a 50 MB comment", head + "<!--" + std::string(50u << 20, 'c') + "-->" + kPatchTail, false,
          false},
-        {"a patch just under 4 MB", head + underLimit + kPatchTail, true, true},
+        {"a patch of exactly the limit", head + underLimit + kPatchTail, true, true},
+        {"one byte over the limit", head + underLimit + " " + kPatchTail, false, false},
+        {"texts for one key up to the limit", texts, true, true},
     };
     for (const Case& c : cases) {
         TempFile file("large");
