@@ -63,9 +63,8 @@ struct patch_reading_t {
     bool text_pending = false;
     int32_t pending_index = -1;
     float pending_value = 0.0f;
-
-    // Trace lines of this read so far.
-    int32_t traced = 0;
+    int32_t applied = 0; // values handed to the sink so far
+    int32_t traced = 0;  // trace lines sent so far
 
     // One trace line, up to the first kTraceLines of the read: the debugger
     // output costs far more per line than the reading itself, and a file
@@ -77,7 +76,6 @@ struct patch_reading_t {
     }
 
     // The node after a pending text: the text was complete.
-    int32_t applied = 0;
     void applyPending() {
         if (text_pending && pending_index >= 0) {
             sink.applyPatchValue(pending_index, pending_value);
