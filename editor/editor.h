@@ -81,16 +81,16 @@ struct editor_t : public AEffEditor {
     void placePatchDialog(HWND dialog, int32_t left_of_press);
     // After a loaded or saved patch file: its name in the box and its folder
     // as the one the arrows step through.
-    void showPatchFile(const char* path);
-    void listPatchFolder(std::string_view base_name);
+    void showPatchFile(const wchar_t* path);
+    void listPatchFolder(std::wstring_view base_name);
 
     // User-interface thread: the current sound as a patch file at path,
     // replacing it; false at the first step that fails. Virtual, like the
     // loader, so that code outside the plug-in reaches the plug-in's own.
-    virtual bool savePatchFile(const char* path);
+    virtual bool savePatchFile(const wchar_t* path);
     // User-interface thread: applies every value of the patch file at path as
     // it is read; true when the file named this instrument.
-    virtual bool loadPatchFile(const char* path);
+    virtual bool loadPatchFile(const wchar_t* path);
 
     // The control of a slot as its kind, or null.
     knob_t* knobAt(int32_t slot) const { return controls[slot].knob; }
@@ -132,12 +132,12 @@ struct editor_t : public AEffEditor {
     bool tooltip_shown = false;
     bool program_menu_pending = false; // the program menu is open or its choice is on its way
     bool browsing_patch_folder = false;
-    int32_t activity_led = 0; // written by the audio thread, whole
-    char patch_folder[kPatchPathSize] = {};
-    char patch_pattern[kPatchPathSize] = {};
+    int32_t activity_led = 0;                  // written by the audio thread, whole
+    wchar_t patch_folder[kPatchPathSize] = {}; // wide characters, as the file system names them
+    wchar_t patch_pattern[kPatchPathSize] = {};
     int32_t patch_count = 0;
     int32_t patch_index = 0;
-    char patch_paths[kPatchPathCount][kPatchPathSize] = {};
+    wchar_t patch_paths[kPatchPathCount][kPatchPathSize] = {};
     HBITMAP bitmaps[kBitmapCount] = {};
     int32_t click_x = 0, click_y = 0;
     int32_t mouse_x = 0, mouse_y = 0;

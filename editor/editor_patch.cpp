@@ -24,11 +24,11 @@ void EditorPatchSink::applyPatchValue(int32_t index, float value) {
     editor.parameterChanged(index, value);
 }
 
-bool editor_t::savePatchFile(const char* path) {
+bool editor_t::savePatchFile(const wchar_t* path) {
     return writePatchFile(path, EditorPatchSource(*this));
 }
 
-bool editor_t::loadPatchFile(const char* path) {
+bool editor_t::loadPatchFile(const wchar_t* path) {
     EditorPatchSink sink(*this);
     return readPatchFile(path, sink);
 }

@@ -2,20 +2,21 @@
 #include "editor/patch_path.h"
 
 #include <cstring>
+#include <cwchar>
 
-patch_path_parts_t splitPatchPath(std::string_view path) {
+patch_path_parts_t splitPatchPath(std::wstring_view path) {
     patch_path_parts_t parts;
-    if (path.size() >= 2 && path[1] == ':') {
+    if (path.size() >= 2 && path[1] == L':') {
         parts.drive = path.substr(0, 2);
         path.remove_prefix(2);
     }
-    const std::size_t slash = path.find_last_of("\\/");
-    if (slash != std::string_view::npos) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash != std::wstring_view::npos) {
         parts.directory = path.substr(0, slash + 1);
         path.remove_prefix(slash + 1);
     }
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string_view::npos) {
+    const std::size_t dot = path.rfind(L'.');
+    if (dot != std::wstring_view::npos) {
         parts.extension = path.substr(dot);
         path.remove_suffix(path.size() - dot);
     }
@@ -23,18 +24,19 @@ patch_path_parts_t splitPatchPath(std::string_view path) {
     return parts;
 }
 
-bool joinWithinRoom(char* out, std::size_t size, std::initializer_list<std::string_view> pieces) {
+bool joinWithinRoom(wchar_t* out, std::size_t size,
+                    std::initializer_list<std::wstring_view> pieces) {
     std::size_t length = 0;
-    for (std::string_view piece : pieces)
+    for (std::wstring_view piece : pieces)
         length += piece.size();
     if (length >= size) return false;
-    char* end = out;
-    for (std::string_view piece : pieces) {
+    wchar_t* end = out;
+    for (std::wstring_view piece : pieces) {
         if (piece.empty()) continue;
-        std::memcpy(end, piece.data(), piece.size());
+        std::wmemcpy(end, piece.data(), piece.size());
         end += piece.size();
     }
-    std::memset(end, 0, size - length);
+    std::wmemset(end, 0, size - length);
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include <commdlg.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 editor_t* activeDialogEditor = nullptr;
@@ -34,12 +36,13 @@ constexpr press_area_t kSaveButtonArea{623, 654, 29, 59};
 
 constexpr int32_t kDefaultProgram = 0; // the menu's first item, before the banks
 
-constexpr DWORD kDialogFileSize = 1024;
+// Paths are wide throughout, so that any name the file system allows works.
+constexpr DWORD kDialogFileSize = 1024; // wide characters
 // One description and pattern pair; the literal's own zero ends the list.
-constexpr char kPatchFilter[] = "Repatch\0*.repatch\0";
-constexpr std::string_view kPatchExtension = ".repatch";
-constexpr const char* kPatchDefaultExtension = "repatch";
-constexpr std::string_view kPatchWildcard = "*.repatch";
+constexpr wchar_t kPatchFilter[] = L"Repatch\0*.repatch\0";
+constexpr std::wstring_view kPatchExtension = L".repatch";
+constexpr const wchar_t* kPatchDefaultExtension = L"repatch";
+constexpr std::wstring_view kPatchWildcard = L"*.repatch";
 // Where the dialogs open: their top-left corner this far left of and above
 // the press on the button.
 constexpr int32_t kOpenDialogLeftOfPress = 200;
@@ -89,7 +92,7 @@ editor_t* dialogEditor(HWND child) {
 // At the dialog's start: remembers its editor and moves the dialog box (the
 // hook's window is a child of it) beside the press.
 void startPatchDialog(HWND child, LPARAM lParam, int32_t left_of_press) {
-    const OPENFILENAMEA* dialog = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+    const OPENFILENAMEW* dialog = reinterpret_cast<const OPENFILENAMEW*>(lParam);
     if (dialog && dialog->lCustData)
         SetPropA(child, kDialogEditorProperty, reinterpret_cast<HANDLE>(dialog->lCustData));
     if (editor_t* editor = dialogEditor(child))
@@ -97,8 +100,8 @@ void startPatchDialog(HWND child, LPARAM lParam, int32_t left_of_press) {
 }
 
 // The record both dialogs start from.
-OPENFILENAMEA patchDialogRecord(editor_t* editor, char* file) {
-    OPENFILENAMEA dialog{};
+OPENFILENAMEW patchDialogRecord(editor_t* editor, wchar_t* file) {
+    OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = nullptr;
     dialog.lpstrFilter = kPatchFilter;
@@ -106,6 +109,18 @@ OPENFILENAMEA patchDialogRecord(editor_t* editor, char* file) {
     dialog.nMaxFile = kDialogFileSize;
     dialog.lCustData = reinterpret_cast<LPARAM>(editor);
     return dialog;
+}
+
+// The base name as the name box shows it, in the system code page; a
+// character the code page lacks shows as its replacement.
+void showBaseName(char* program_name, std::size_t size, std::wstring_view base_name) {
+    std::vector<char> narrow(base_name.size() * 2 + 1, '\0');
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, base_name.data(), static_cast<int>(base_name.size()),
+                            narrow.data(), static_cast<int>(narrow.size() - 1), nullptr, nullptr);
+    copyCutToRoom(
+        program_name, size,
+        std::string_view(narrow.data(), length > 0 ? static_cast<std::size_t>(length) : 0));
 }
 
 } // namespace
@@ -153,11 +168,11 @@ void editor_t::stepPresetBar(int32_t delta) {
     }
     if (patch_count <= 0) return; // nothing listed to step to
     patch_index = wrapped(patch_index + delta, patch_count);
-    const char* path = patch_paths[patch_index];
+    const wchar_t* path = patch_paths[patch_index];
     // Played without a backup or a message: a file that fails still names
     // the box, with whatever it set before the failure.
     loadPatchFile(path);
-    copyCutToRoom(program_name, kProgramNameSize, splitPatchPath(path).base_name);
+    showBaseName(program_name, kProgramNameSize, splitPatchPath(path).base_name);
     invalidate();
 }
 
@@ -197,8 +212,8 @@ void editor_t::openProgramMenu() {
 }
 
 void editor_t::runOpenPatchDialog() {
-    char file[kDialogFileSize] = {};
-    OPENFILENAMEA dialog = patchDialogRecord(this, file);
+    wchar_t file[kDialogFileSize] = {};
+    OPENFILENAMEW dialog = patchDialogRecord(this, file);
     dialog.nFilterIndex = 1;
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLEHOOK;
     dialog.lpfnHook = openPatchDialogHook;
@@ -208,21 +223,21 @@ void editor_t::runOpenPatchDialog() {
     activeDialogEditor = this;
     // The hook plays every file selected meanwhile. A confirmed dialog keeps
     // what the last of them left; its path is not read again.
-    const BOOL confirmed = GetOpenFileNameA(&dialog);
+    const BOOL confirmed = GetOpenFileNameW(&dialog);
     // A dialog that failed leaves no path, whatever its buffer holds.
-    if (!confirmed || file[0] == '\0') {
+    if (!confirmed || file[0] == L'\0') {
         backup.restore(host);
         browsing_patch_folder = was_browsing;
     }
 }
 
 void editor_t::auditionSelectedPatch(HWND dialog) {
-    char path[kPatchPathSize] = {};
+    wchar_t path[kPatchPathSize] = {};
     const LRESULT needed =
-        SendMessageA(dialog, CDM_GETFILEPATH, kPatchPathSize, reinterpret_cast<LPARAM>(path));
+        SendMessageW(dialog, CDM_GETFILEPATH, kPatchPathSize, reinterpret_cast<LPARAM>(path));
     // No selection, or one whose path would not fit the folder's table.
     if (needed <= 0 || needed > kPatchPathSize) return;
-    path[kPatchPathSize - 1] = '\0';
+    path[kPatchPathSize - 1] = L'\0';
     if (splitPatchPath(path).extension != kPatchExtension) return;
 
     sound_backup_t backup(host);
@@ -237,8 +252,8 @@ void editor_t::auditionSelectedPatch(HWND dialog) {
 }
 
 void editor_t::runSavePatchDialog() {
-    char file[kDialogFileSize] = {};
-    OPENFILENAMEA dialog = patchDialogRecord(this, file);
+    wchar_t file[kDialogFileSize] = {};
+    OPENFILENAMEW dialog = patchDialogRecord(this, file);
     dialog.nFilterIndex = 0;
     dialog.lpstrDefExt = kPatchDefaultExtension;
     // New and existing names alike, with no question before replacing.
@@ -246,8 +261,8 @@ void editor_t::runSavePatchDialog() {
     dialog.lpfnHook = savePatchDialogHook;
 
     activeDialogEditor = this;
-    if (!GetSaveFileNameA(&dialog) || file[0] == '\0') return;
-    file[kDialogFileSize - 1] = '\0';
+    if (!GetSaveFileNameW(&dialog) || file[0] == L'\0') return;
+    file[kDialogFileSize - 1] = L'\0';
     if (splitPatchPath(file).extension != kPatchExtension) return;
     if (!savePatchFile(file)) {
         MessageBoxA(nullptr, kSaveError, kSaveCaption, MB_OK);
@@ -276,26 +291,26 @@ void editor_t::placePatchDialog(HWND dialog, int32_t left_of_press) {
     SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE);
 }
 
-void editor_t::showPatchFile(const char* path) {
+void editor_t::showPatchFile(const wchar_t* path) {
     const patch_path_parts_t parts = splitPatchPath(path);
-    copyCutToRoom(program_name, kProgramNameSize, parts.base_name);
+    showBaseName(program_name, kProgramNameSize, parts.base_name);
     invalidate();
     // A folder whose name or pattern does not fit its table cannot be
     // stepped through: the arrows keep what they stepped through before.
-    char folder[kPatchPathSize];
-    char pattern[kPatchPathSize];
+    wchar_t folder[kPatchPathSize];
+    wchar_t pattern[kPatchPathSize];
     if (!joinWithinRoom(folder, kPatchPathSize, {parts.drive, parts.directory}) ||
         !joinWithinRoom(pattern, kPatchPathSize, {folder, kPatchWildcard}))
         return;
     browsing_patch_folder = true;
-    std::memcpy(patch_folder, folder, kPatchPathSize);
-    std::memcpy(patch_pattern, pattern, kPatchPathSize);
+    std::memcpy(patch_folder, folder, sizeof folder);
+    std::memcpy(patch_pattern, pattern, sizeof pattern);
     listPatchFolder(parts.base_name);
 }
 
-void editor_t::listPatchFolder(std::string_view base_name) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(patch_pattern, &found);
+void editor_t::listPatchFolder(std::wstring_view base_name) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(patch_pattern, &found);
     if (search == INVALID_HANDLE_VALUE) return; // the list stays as it was
     int32_t count = 0;
     do {
@@ -303,16 +318,16 @@ void editor_t::listPatchFolder(std::string_view base_name) {
         // out, and the listing ends when the table is full.
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         if (count == kPatchPathCount) break;
-        char* entry = patch_paths[count];
+        wchar_t* entry = patch_paths[count];
         if (!joinWithinRoom(entry, kPatchPathSize, {patch_folder, found.cFileName})) continue;
         if (splitPatchPath(entry).base_name == base_name) patch_index = count;
         ++count;
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileW(search, &found));
     patch_count = count;
     FindClose(search);
 }
 
-// User-interface thread, inside GetOpenFileNameA.
+// User-interface thread, inside GetOpenFileNameW.
 UINT_PTR CALLBACK openPatchDialogHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
@@ -332,7 +347,7 @@ UINT_PTR CALLBACK openPatchDialogHook(HWND child, UINT message, WPARAM, LPARAM l
     return 0;
 }
 
-// User-interface thread, inside GetSaveFileNameA.
+// User-interface thread, inside GetSaveFileNameW.
 UINT_PTR CALLBACK savePatchDialogHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:

@@ -17,5 +17,6 @@ protected:
 
 // User-interface thread: hands every value of the patch file at path to sink
 // as it is read, and traces each element, attribute and text to the debugger
-// output; true when the file named this instrument.
-bool readPatchFile(const char* path, PatchSink& sink);
+// output; true when the file named this instrument. The path is wide, so that
+// any name the file system allows works.
+bool readPatchFile(const wchar_t* path, PatchSink& sink);

@@ -101,10 +101,10 @@ bool patchValueText(const PatchSource& source, int32_t index, wchar_t* text) {
 
 } // namespace
 
-bool writePatchFile(const char* path, const PatchSource& source) {
+bool writePatchFile(const wchar_t* path, const PatchSource& source) {
     IStream* stream = nullptr;
     IXmlWriter* writer = nullptr;
-    if (!path || FAILED(SHCreateStreamOnFileA(path, STGM_CREATE | STGM_WRITE, &stream)))
+    if (!path || FAILED(SHCreateStreamOnFileW(path, STGM_CREATE | STGM_WRITE, &stream)))
         return false;
     if (FAILED(CreateXmlWriter(__uuidof(IXmlWriter), reinterpret_cast<void**>(&writer), nullptr)))
         return finish(nullptr, stream, false);

@@ -23,5 +23,6 @@ protected:
 };
 
 // User-interface thread: the sound of source as a patch file at path,
-// replacing it; false at the first step that fails.
-bool writePatchFile(const char* path, const PatchSource& source);
+// replacing it; false at the first step that fails. The path is wide, so that
+// any name the file system allows works.
+bool writePatchFile(const wchar_t* path, const PatchSource& source);

@@ -1,6 +1,8 @@
 // Driving the open and save dialogs of the editor's patch bar, and the
 // message boxes they show, from a thread timer inside their modal loops; and
-// folders of their own under %TEMP% for the files they read and write.
+// folders of their own under %TEMP% for the files they read and write. Names
+// and paths are UTF-8 here and wide towards the dialogs and the file system,
+// so that a test can name a file in any script.
 #pragma once
 
 #include <windows.h>
@@ -8,6 +10,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,6 +22,26 @@ namespace file_dialogs {
 
 constexpr int kFileNameBox = 0x47c; // cmb13, the dialogs' file-name field
 constexpr int kShellView = 0x461;   // lst2, the view of the folder's files
+
+// UTF-8 to UTF-16 and back.
+inline std::wstring wide(const std::string& utf8) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(size > 0 ? size : 0, L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(),
+                            size);
+    return text;
+}
+inline std::string utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string bytes(size > 0 ? size : 0, '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                            size, nullptr, nullptr);
+    return bytes;
+}
 
 inline std::string classOf(HWND window) {
     char name[64] = {};
@@ -59,14 +82,15 @@ inline HWND fileList(HWND dialog) {
 }
 
 inline int listedItem(HWND list, const std::string& name) {
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const std::wstring wanted = wide(name);
     for (int i = 0; i < count; ++i) {
-        char text[MAX_PATH] = {};
-        LVITEMA item{};
+        wchar_t text[MAX_PATH] = {};
+        LVITEMW item{};
         item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessageA(list, LVM_GETITEMTEXTA, i, reinterpret_cast<LPARAM>(&item));
-        if (name == text) return i;
+        item.cchTextMax = MAX_PATH;
+        SendMessageW(list, LVM_GETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+        if (wanted == text) return i;
     }
     return -1;
 }
@@ -153,8 +177,8 @@ private:
 
 // Steps of a file dialog.
 inline DialogDriver::Step goToFolder(const std::string& folder) {
-    return [folder](HWND dialog) {
-        SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
+    return [folder = wide(folder)](HWND dialog) {
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
                      reinterpret_cast<LPARAM>(folder.c_str()));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return true;
@@ -183,8 +207,8 @@ inline DialogDriver::Step selectFile(const std::string& name) {
 }
 
 inline DialogDriver::Step typeName(const std::string& name) {
-    return [name](HWND dialog) {
-        SendMessageA(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
+    return [name = wide(name)](HWND dialog) {
+        SendMessageW(dialog, CDM_SETCONTROLTEXT, kFileNameBox,
                      reinterpret_cast<LPARAM>(name.c_str()));
         return true;
     };
@@ -204,31 +228,33 @@ inline DialogDriver::Step whileOpen(std::function<void()> action) {
     };
 }
 
-// A folder of its own under %TEMP%, removed with everything in it.
+// A folder of its own under %TEMP%, its name beginning with tag (UTF-8),
+// removed with everything in it.
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const std::string& tag = "corvel_bar_") {
         static int counter = 0;
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path_ = std::string(temp) + "corvel_bar_" + std::to_string(GetCurrentProcessId()) + "_" +
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path_ = utf8(temp) + tag + std::to_string(GetCurrentProcessId()) + "_" +
                 std::to_string(counter++) + "\\";
-        CreateDirectoryA(path_.c_str(), nullptr);
+        CreateDirectoryW(wide(path_).c_str(), nullptr);
     }
     ~TempFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path_ + "*").c_str(), &found);
+        const std::wstring folder = wide(path_);
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do {
-                const std::string file = path_ + found.cFileName;
+                const std::wstring file = folder + found.cFileName;
                 if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileA(file.c_str());
+                    SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileW(file.c_str());
                 }
-            } while (FindNextFileA(search, &found));
+            } while (FindNextFileW(search, &found));
             FindClose(search);
         }
-        RemoveDirectoryA(path_.c_str());
+        RemoveDirectoryW(folder.c_str());
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -236,14 +262,15 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + name; }
     void write(const std::string& name, const std::string& content) const {
-        std::ofstream(file(name), std::ios::binary | std::ios::trunc) << content;
+        std::ofstream(std::filesystem::path(wide(file(name))), std::ios::binary | std::ios::trunc)
+            << content;
     }
     std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
+        std::ifstream in(std::filesystem::path(wide(file(name))), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     bool exists(const std::string& name) const {
-        return GetFileAttributesA(file(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesW(wide(file(name)).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
 private:

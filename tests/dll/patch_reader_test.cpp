@@ -282,22 +282,92 @@ TEST_F(PatchReader, BrokenDocumentsFailCleanly) {
          "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
          "<Value property=\"cutoff\"",
          true, 0.3f},
+        // The end of the input after the identifier answers true, whatever
+        // way the platform's reader ends it; the cut text is not applied.
         {"cut inside a text",
          "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value>"
          "<Value property=\"resonance\">0.5",
-         false, 0.3f},
+         true, 0.3f},
+        // Files that once took the whole host down inside the platform's
+        // reader, when the open dialog auditioned them.
+        {"only a byte-order mark", "\xEF\xBB\xBF", false, 0.75f},
+        {"a byte-order mark and <", "\xEF\xBB\xBF<", false, 0.75f},
+        {"<?xml", "<?xml", false, 0.75f},
+        {"exactly the declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", false, 0.75f},
+        {"a comment of 384 KB",
+         "<r deviceProductID=\"com.quorvane.Corvel\"><Value property=\"cutoff\">0.3</Value><!--" +
+             std::string(384 << 10, 'c') + "--></r>",
+         false, 0.75f},
         {"mismatched tags",
          "<r><Value property=\"cutoff\">0.2</Value></x><Value property=\"cutoff\">0.9</Value></r>",
          false, 0.2f},
     };
     // The answer shows in the dialog, which puts the sound back after a
     // failure; what the reader applied shows when the arrows play the file.
+    // No case sets Resonance completely: it stays at 0.25.
     for (const Case& c : cases) {
         instance.set(40, 0.75f);
+        instance.set(42, 0.25f);
         EXPECT_EQ(loadText(c.text), c.answer) << c.what;
         EXPECT_NEAR(instance.get(40), c.answer ? c.cutoff : 0.75f, kSixDecimals) << c.what;
+        EXPECT_EQ(instance.get(42), 0.25f) << c.what;
         instance.set(40, 0.75f);
+        instance.host.clearCalls();
         playText(c.text);
+        EXPECT_NEAR(instance.get(40), c.cutoff, kSixDecimals) << c.what;
+        EXPECT_EQ(instance.get(42), 0.25f) << c.what;
+        // At most one notification for each Value element of the file.
+        std::size_t values = 0;
+        for (std::size_t at = c.text.find("<Value"); at != std::string::npos;
+             at = c.text.find("<Value", at + 1))
+            ++values;
+        EXPECT_LE(instance.host.callsOf(audioMasterAutomate).size(), values) << c.what;
+    }
+}
+
+// Played by the arrow, which waits for nothing but the reader: files far
+// larger than a patch answer at once and apply nothing, and a file just
+// under the size limit is read within the same second.
+TEST_F(PatchReader, LargeFilesAreDoneWithinASecond) {
+    constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+    const std::string head = "<r deviceProductID=\"com.quorvane.Corvel\">";
+    const std::string value = "<Value property=\"cutoff\">0.3</Value>\n";
+    auto values = [&](std::size_t bytes) {
+        std::string text;
+        text.reserve(bytes + value.size());
+        while (text.size() < bytes)
+            text += value;
+        return text;
+    };
+    const std::string fifty = values(50 * kMegabyte);
+    struct Case {
+        const char* what;
+        std::string text;
+        float cutoff; // Cutoff afterwards; it starts at 0.75
+    };
+    const Case cases[] = {
+        {"a valid 50 MB file", head + fifty + "</r>", 0.75f},
+        {"a 50 MB file cut inside a text", head + fifty + "<Value property=\"cutoff\">0.2", 0.75f},
+        {"a 50 MB comment", head + "<!--" + std::string(50 * kMegabyte, 'c') + "--></r>", 0.75f},
+        {"a file just under the size limit", head + values(kMegabyte - kMegabyte / 16) + "</r>",
+         0.3f},
+        {"texts for one key just under the size limit",
+         head + "<Value property=\"cutoff\">" +
+             [] {
+                 std::string texts;
+                 while (texts.size() < kMegabyte - kMegabyte / 16)
+                     texts += "0.3<b/>";
+                 return texts;
+             }() +
+             "</Value></r>",
+         0.3f},
+    };
+    playText(patchDocument({})); // the bar browses the file's folder from here on
+    for (const Case& c : cases) {
+        instance.set(40, 0.75f);
+        const DWORD start = GetTickCount();
+        playText(c.text);
+        EXPECT_LT(GetTickCount() - start, 1000u) << c.what;
         EXPECT_NEAR(instance.get(40), c.cutoff, kSixDecimals) << c.what;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "params/parameters.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,13 +18,14 @@ using EditorPatch = EditorFixture;
 class TempFile {
 public:
     explicit TempFile(const char* tag) {
-        char folder[MAX_PATH];
-        GetTempPathA(MAX_PATH, folder);
-        path_ = std::string(folder) + "corvel_editor_patch_" + tag + "_" +
-                std::to_string(GetCurrentProcessId()) + ".repatch";
+        wchar_t folder[MAX_PATH];
+        GetTempPathW(MAX_PATH, folder);
+        path_ =
+            std::filesystem::path(folder) / ("corvel_editor_patch_" + std::string(tag) + "_" +
+                                             std::to_string(GetCurrentProcessId()) + ".repatch");
     }
-    ~TempFile() { DeleteFileA(path_.c_str()); }
-    const char* path() const { return path_.c_str(); }
+    ~TempFile() { DeleteFileW(path()); }
+    const wchar_t* path() const { return path_.c_str(); }
     std::string text() const {
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -31,7 +33,7 @@ public:
     void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
 
 private:
-    std::string path_;
+    std::filesystem::path path_;
 };
 
 // The text the document gives the key, or "" when it has none.

@@ -4,32 +4,33 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 namespace {
 
 struct split_case_t {
-    const char* path;
-    const char* drive;
-    const char* directory;
-    const char* base_name;
-    const char* extension;
+    const wchar_t* path;
+    const wchar_t* drive;
+    const wchar_t* directory;
+    const wchar_t* base_name;
+    const wchar_t* extension;
 };
 
 } // namespace
 
 TEST(PatchPath, SplitsIntoDriveDirectoryBaseNameAndExtension) {
     const split_case_t cases[] = {
-        {"C:\\Patches\\My Lead.repatch", "C:", "\\Patches\\", "My Lead", ".repatch"},
-        {"C:\\Patches\\My.Lead.repatch", "C:", "\\Patches\\", "My.Lead", ".repatch"},
-        {"C:\\Patches.old\\Lead", "C:", "\\Patches.old\\", "Lead", ""},
-        {"C:/a/b/Bass.REPATCH", "C:", "/a/b/", "Bass", ".REPATCH"},
-        {"\\\\server\\share\\Bass.repatch", "", "\\\\server\\share\\", "Bass", ".repatch"},
-        {"Bass.repatch", "", "", "Bass", ".repatch"},
-        {"C:Bass.repatch", "C:", "", "Bass", ".repatch"},
-        {"C:\\Patches\\.repatch", "C:", "\\Patches\\", "", ".repatch"},
-        {"C:\\Patches\\", "C:", "\\Patches\\", "", ""},
-        {"", "", "", "", ""},
+        {L"C:\\Patches\\My Lead.repatch", L"C:", L"\\Patches\\", L"My Lead", L".repatch"},
+        {L"C:\\Patches\\My.Lead.repatch", L"C:", L"\\Patches\\", L"My.Lead", L".repatch"},
+        {L"C:\\Patches.old\\Lead", L"C:", L"\\Patches.old\\", L"Lead", L""},
+        {L"C:/a/b/Bass.REPATCH", L"C:", L"/a/b/", L"Bass", L".REPATCH"},
+        {L"\\\\server\\share\\Bass.repatch", L"", L"\\\\server\\share\\", L"Bass", L".repatch"},
+        {L"Bass.repatch", L"", L"", L"Bass", L".repatch"},
+        {L"C:Bass.repatch", L"C:", L"", L"Bass", L".repatch"},
+        {L"C:\\Patches\\.repatch", L"C:", L"\\Patches\\", L"", L".repatch"},
+        {L"C:\\Patches\\", L"C:", L"\\Patches\\", L"", L""},
+        {L"", L"", L"", L"", L""},
     };
     for (const split_case_t& c : cases) {
         const patch_path_parts_t parts = splitPatchPath(c.path);
@@ -41,21 +42,23 @@ TEST(PatchPath, SplitsIntoDriveDirectoryBaseNameAndExtension) {
 }
 
 TEST(PatchPath, JoinFillsTheRoomOrLeavesItUntouched) {
-    char room[8];
-    std::memset(room, 'x', sizeof room);
-    ASSERT_TRUE(joinWithinRoom(room, sizeof room, {"C:", "\\a\\"}));
-    EXPECT_STREQ(room, "C:\\a\\");
-    for (size_t i = 5; i < sizeof room; ++i)
-        EXPECT_EQ(room[i], '\0') << i;
+    constexpr size_t kRoom = 8; // wide characters
+    wchar_t room[kRoom];
+    std::wmemset(room, L'x', kRoom);
+    ASSERT_TRUE(joinWithinRoom(room, kRoom, {L"C:", L"\\a\\"}));
+    EXPECT_STREQ(room, L"C:\\a\\");
+    for (size_t i = 5; i < kRoom; ++i)
+        EXPECT_EQ(room[i], L'\0') << i;
 
-    // Seven characters and the terminator fill the room exactly.
-    ASSERT_TRUE(joinWithinRoom(room, sizeof room, {"abc", "", "defg"}));
-    EXPECT_EQ(std::string(room, sizeof room), std::string("abcdefg\0", 8));
+    // Seven characters and the terminator fill the room exactly, whatever
+    // script they are in.
+    ASSERT_TRUE(joinWithinRoom(room, kRoom, {L"abc", L"", L"\u0434\u65e5\U0001F3B9"}));
+    EXPECT_EQ(std::wstring(room, kRoom), std::wstring(L"abc\u0434\u65e5\U0001F3B9\0", kRoom));
 
     // One more does not fit: nothing is written.
-    std::memset(room, 'x', sizeof room);
-    EXPECT_FALSE(joinWithinRoom(room, sizeof room, {"abcd", "efgh"}));
-    EXPECT_EQ(std::string(room, sizeof room), std::string(8, 'x'));
+    std::wmemset(room, L'x', kRoom);
+    EXPECT_FALSE(joinWithinRoom(room, kRoom, {L"abcd", L"efgh"}));
+    EXPECT_EQ(std::wstring(room, kRoom), std::wstring(kRoom, L'x'));
 }
 
 TEST(PatchPath, CutCopyKeepsTheTerminatorWithinTheRoom) {

@@ -17,29 +17,32 @@ using ProgramBarArrows = EditorFixture;
 
 // A folder of its own under %TEMP%, removed with everything in it.
 struct FilledFolder {
-    std::string path;
+    std::wstring path;
     std::wstring longFile;
 
-    FilledFolder() {
-        char temp[MAX_PATH];
-        GetTempPathA(MAX_PATH, temp);
-        path =
-            std::string(temp) + "corvel_bar_table_" + std::to_string(GetCurrentProcessId()) + "\\";
-        CreateDirectoryA(path.c_str(), nullptr);
+    explicit FilledFolder(const std::wstring& name = L"corvel_bar_table_") {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        path = std::wstring(temp) + name + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(path.c_str(), nullptr);
     }
     ~FilledFolder() {
-        WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((path + "*").c_str(), &found);
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((path + L"*").c_str(), &found);
         if (search != INVALID_HANDLE_VALUE) {
             do
-                DeleteFileA((path + found.cFileName).c_str());
-            while (FindNextFileA(search, &found));
+                DeleteFileW((path + found.cFileName).c_str());
+            while (FindNextFileW(search, &found));
             FindClose(search);
         }
         if (!longFile.empty()) DeleteFileW(longFile.c_str());
-        RemoveDirectoryA(path.c_str());
+        RemoveDirectoryW(path.c_str());
     }
-    void add(const std::string& name) const { std::ofstream(path + name) << ""; }
+    void add(const std::wstring& name) const {
+        HANDLE file = CreateFileW((path + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
 };
 
 } // namespace
@@ -64,60 +67,58 @@ TEST_F(ProgramBarArrows, StepThroughTheProgramsAroundBothEnds) {
 TEST_F(ProgramBarFolder, KeepsAtMost1024PathsEachWithItsTerminator) {
     FilledFolder folder;
     for (int i = 0; i < 1030; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "p%d.repatch", i);
-        folder.add(name);
+        folder.add(L"p" + std::to_wstring(i) + L".repatch");
     }
     // A name that makes its path longer than the table's 259 characters,
     // made through the long-path form of the wide call.
-    const std::string longName = std::string(270 - folder.path.size(), 'x') + ".repatch";
-    folder.longFile = L"\\\\?\\" + std::wstring(folder.path.begin(), folder.path.end()) +
-                      std::wstring(longName.begin(), longName.end());
+    const std::wstring longName = std::wstring(270 - folder.path.size(), L'x') + L".repatch";
+    folder.longFile = L"\\\\?\\" + folder.path + longName;
     HANDLE file =
         CreateFileW(folder.longFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     CloseHandle(file);
-    CreateDirectoryA((folder.path + "folder.repatch").c_str(), nullptr);
+    CreateDirectoryW((folder.path + L"folder.repatch").c_str(), nullptr);
 
-    editor->showPatchFile((folder.path + "p3.repatch").c_str());
+    editor->showPatchFile((folder.path + L"p3.repatch").c_str());
     EXPECT_STREQ(editor->program_name, "p3");
     EXPECT_TRUE(editor->browsing_patch_folder);
-    EXPECT_EQ(std::string(editor->patch_folder), folder.path);
-    EXPECT_EQ(std::string(editor->patch_pattern), folder.path + "*.repatch");
+    EXPECT_EQ(std::wstring(editor->patch_folder), folder.path);
+    EXPECT_EQ(std::wstring(editor->patch_pattern), folder.path + L"*.repatch");
     ASSERT_EQ(editor->patch_count, 1024);
     for (int32_t i = 0; i < editor->patch_count; ++i) {
-        const char* entry = editor->patch_paths[i];
-        const size_t length = strnlen(entry, editor_t::kPatchPathSize);
+        const wchar_t* entry = editor->patch_paths[i];
+        const size_t length = wcsnlen(entry, editor_t::kPatchPathSize);
         ASSERT_LT(length, size_t{editor_t::kPatchPathSize}) << i;
-        EXPECT_EQ(std::string(entry).rfind(folder.path + "p", 0), 0u) << entry;
+        EXPECT_EQ(std::wstring(entry).rfind(folder.path + L"p", 0), 0u) << entry;
     }
-    RemoveDirectoryA((folder.path + "folder.repatch").c_str());
+    RemoveDirectoryW((folder.path + L"folder.repatch").c_str());
 }
 
 TEST_F(ProgramBarFolder, AFolderTooLongForItsPatternKeepsTheFolderBefore) {
     FilledFolder folder;
-    folder.add("Lead.repatch");
-    folder.add("Bass.repatch");
-    editor->showPatchFile((folder.path + "Bass.repatch").c_str());
+    folder.add(L"Lead.repatch");
+    folder.add(L"Bass.repatch");
+    editor->showPatchFile((folder.path + L"Bass.repatch").c_str());
     ASSERT_EQ(editor->patch_count, 2);
-    EXPECT_STREQ(editor->patch_paths[editor->patch_index], (folder.path + "Bass.repatch").c_str());
+    EXPECT_STREQ(editor->patch_paths[editor->patch_index], (folder.path + L"Bass.repatch").c_str());
 
     // 250 characters of folder leave no room for the 9 of "*.repatch".
-    const std::string deep = "C:\\" + std::string(250, 'd') + "\\Deep.repatch";
+    const std::wstring deep = L"C:\\" + std::wstring(250, L'd') + L"\\Deep.repatch";
     editor->showPatchFile(deep.c_str());
     EXPECT_STREQ(editor->program_name, "Deep");
-    EXPECT_EQ(std::string(editor->patch_folder), folder.path);
+    EXPECT_EQ(std::wstring(editor->patch_folder), folder.path);
     EXPECT_EQ(editor->patch_count, 2);
 
     // A folder that fits but cannot be searched keeps the list as it was.
-    editor->showPatchFile("C:\\no such folder\\Gone.repatch");
+    editor->showPatchFile(L"C:\\no such folder\\Gone.repatch");
     EXPECT_STREQ(editor->program_name, "Gone");
-    EXPECT_EQ(std::string(editor->patch_folder), "C:\\no such folder\\");
+    EXPECT_EQ(std::wstring(editor->patch_folder), L"C:\\no such folder\\");
     EXPECT_EQ(editor->patch_count, 2);
-    EXPECT_STREQ(editor->patch_paths[editor->patch_index], (folder.path + "Bass.repatch").c_str());
+    EXPECT_STREQ(editor->patch_paths[editor->patch_index], (folder.path + L"Bass.repatch").c_str());
 
     // A base name longer than the name box is cut to its 95 characters.
     const std::string longBase(120, 'n');
-    editor->showPatchFile(("C:\\" + longBase + ".repatch").c_str());
+    editor->showPatchFile(
+        (L"C:\\" + std::wstring(longBase.begin(), longBase.end()) + L".repatch").c_str());
     EXPECT_EQ(std::string(editor->program_name), longBase.substr(0, 95));
 }
