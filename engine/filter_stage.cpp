@@ -256,19 +256,22 @@ double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double co
         if (!highPass) {
             tap = y[poles - 1];
         } else {
-            // The input minus the low-pass, in binomial form per pole count.
+            // The ladder's own oversampled input minus the low-pass, in
+            // binomial form per pole count: both sides come through the
+            // interpolator alike, so the high-pass is the low-pass's
+            // complement (1 - H)^poles.
             switch (poles) {
             case 1:
-                tap = x - y[0];
+                tap = xs - y[0];
                 break;
             case 2:
-                tap = x - 2.0 * y[0] + y[1];
+                tap = xs - 2.0 * y[0] + y[1];
                 break;
             case 3:
-                tap = x - 3.0 * y[0] + 3.0 * y[1] - y[2];
+                tap = xs - 3.0 * y[0] + 3.0 * y[1] - y[2];
                 break;
             default:
-                tap = x - 4.0 * y[0] + 6.0 * y[1] - 4.0 * y[2] + y[3];
+                tap = xs - 4.0 * y[0] + 6.0 * y[1] - 4.0 * y[2] + y[3];
                 break;
             }
         }

@@ -214,9 +214,8 @@ TEST(FilterStage, HighPassRemovesDcAndPassesHighFrequencies) {
             mean += out[n];
         mean /= out.size() - 11025;
         EXPECT_NEAR(mean, 0.0, 0.02 * 1.15 * 5e-3) << "poles " << poles;
-        // The high-pass subtracts the ladder (delayed by the resampling pair)
-        // from the held input, so its pass band is only roughly flat.
-        EXPECT_NEAR(amplitudeAt(out, frequency, 11025) / 0.01, 1.15, 1.15 * 0.1)
+        // The complement of the ladder: flat in its pass band.
+        EXPECT_NEAR(amplitudeAt(out, frequency, 11025) / 0.01, 1.15, 1.15 * 0.01)
             << "poles " << poles;
     }
 }
