@@ -81,10 +81,6 @@ void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
 
 namespace {
 
-// Two doubles processed alike (SSE2 on x86-64); the HQ solver runs its
-// sections in pairs.
-using Double2 = double __attribute__((vector_size(16)));
-
 // tanh(a + d) from t = tanh a for a small step d, by the addition theorem
 // tanh(a + d) = (t + tanh d) / (1 + t tanh d) with tanh d from its odd series
 // up to d^9 (the first term left out is below 1e-17 of tanh d).
@@ -116,28 +112,23 @@ double tanhFollowing(double t, double d, double b, bool first) {
     return !first && std::fabs(d) < kSmallStep ? tanhAfterSmallStep(t, d) : std::tanh(b);
 }
 
-Double2 tanhFollowing(Double2 t, Double2 d, Double2 b, bool first) {
-    return Double2{tanhFollowing(t[0], d[0], b[0], first), tanhFollowing(t[1], d[1], b[1], first)};
-}
-
-double largestMagnitude(Double2 v) {
-    return std::max(std::fabs(v[0]), std::fabs(v[1]));
-}
-
 } // namespace
 
 void FilterStage::hqStep(double xs, double y[4]) {
-    // Implicit midpoint rule on the tanh ladder, solved by a damped
-    // fixed-point iteration from the extrapolated guess in output. Sections 1
-    // and 2 and sections 3 and 4 run as pairs; the input tanh runs alone.
+    // Implicit midpoint rule on the tanh ladder: with the midpoints
+    // m_i = (y_i + p_i) / 2 of this step's and the previous step's section
+    // outputs, q_i = 0.8 tanh(m_i / 0.8) and the input's
+    // q_0 = 0.8 tanh((xs - k m_4) / 0.8), each section solves
+    //   F_i = (q_(i-1) - q_i) c + (p_i - y_i) = 0.
+    // Newton's method from the extrapolated guess in output; the Jacobian is
+    // lower bidiagonal but for the feedback's corner, so each step is solved
+    // in y_4 first and then down the chain.
     constexpr double kLimit = 0.8;
     constexpr double kOverLimit = 1.0 / kLimit;
+    // A safety cap: Newton's method is done in two or three iterations.
     constexpr int kMaxIterations = 10;
-    constexpr double kTolerance = 1e-16;
-    const Double2 p01 = {previousOutput[0], previousOutput[1]};
-    const Double2 p23 = {previousOutput[2], previousOutput[3]};
-    Double2 y01 = {output[0], output[1]};
-    Double2 y23 = {output[2], output[3]};
+    const double* p = previousOutput;
+    double guess[4] = {output[0], output[1], output[2], output[3]};
     const double c = hqCoefficient;
     const double k = feedback;
     // The five tanh arguments move by little from one iteration to the next,
@@ -148,52 +139,62 @@ void FilterStage::hqStep(double xs, double y[4]) {
     // full evaluations, so that these small errors never add up.
     const bool exact = hqExactCountdown == 0;
     hqExactCountdown = exact ? kHqExactEvery - 1 : hqExactCountdown - 1;
-    double a0 = hqArgument[0], t0 = hqTanh[0];
-    Double2 a12 = {hqArgument[1], hqArgument[2]}, a34 = {hqArgument[3], hqArgument[4]};
-    Double2 t12 = {hqTanh[1], hqTanh[2]}, t34 = {hqTanh[3], hqTanh[4]};
+    double* a = hqArgument;
+    double* t = hqTanh;
+    bool converged = false;
     for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
         const bool follow = iteration > 0 || !exact;
-        const double b0 = (xs - (y23[1] + p23[1]) * 0.5 * k) * kOverLimit;
-        const Double2 b12 = (y01 + p01) * 0.5 * kOverLimit;
-        const Double2 b34 = (y23 + p23) * 0.5 * kOverLimit;
-        const double d0 = b0 - a0;
-        const Double2 d12 = b12 - a12, d34 = b34 - a34;
-        const double largest =
-            std::max(std::fabs(d0), std::max(largestMagnitude(d12), largestMagnitude(d34)));
-        if (follow && largest < kTinyStep) {
-            t0 = tanhAfterTinyStep(t0, d0);
-            t12 = tanhAfterTinyStep(t12, d12);
-            t34 = tanhAfterTinyStep(t34, d34);
-        } else {
-            t0 = tanhFollowing(t0, d0, b0, !follow);
-            t12 = tanhFollowing(t12, d12, b12, !follow);
-            t34 = tanhFollowing(t34, d34, b34, !follow);
+        double b[5];
+        b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
+        for (int i = 1; i < 5; ++i)
+            b[i] = (guess[i - 1] + p[i - 1]) * 0.5 * kOverLimit;
+        double largest = 0.0;
+        for (int i = 0; i < 5; ++i)
+            largest = std::max(largest, std::fabs(b[i] - a[i]));
+        for (int i = 0; i < 5; ++i) {
+            const double d = b[i] - a[i];
+            t[i] = follow && largest < kTinyStep ? tanhAfterTinyStep(t[i], d)
+                                                 : tanhFollowing(t[i], d, b[i], !follow);
+            a[i] = b[i];
         }
-        a0 = b0;
-        a12 = b12;
-        a34 = b34;
-        // Residuals F_i = (q(i-1) - q_i) c + (p_i - y_i) with q = 0.8 tanh.
-        const Double2 q01 = {kLimit * t0, kLimit * t12[0]};
-        const Double2 q12 = kLimit * t12;
-        const Double2 q23 = {q12[1], kLimit * t34[0]};
-        const Double2 q34 = kLimit * t34;
-        const Double2 f01 = (q01 - q12) * c + (p01 - y01);
-        const Double2 f23 = (q23 - q34) * c + (p23 - y23);
-        const double error = f23[0] * f23[0] + f23[1] * f23[1] + f01[1] * f01[1] + f01[0] * f01[0];
-        if (error < kTolerance) break;
-        y01 += 0.5 * f01;
-        y23 += 0.5 * f23;
+        double f[4];
+        double residual = 0.0;
+        for (int i = 0; i < 4; ++i) {
+            f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
+            residual = std::max(residual, std::fabs(f[i]));
+        }
+        ++hqIterations;
+        if (residual < kHqTolerance) {
+            converged = true;
+            break;
+        }
+        // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0
+        // falls with y_4 by k times its own slope.
+        double slope[5];
+        for (int i = 0; i < 5; ++i)
+            slope[i] = 0.5 * (1.0 - t[i] * t[i]);
+        // Section i's correction as alpha_i + beta_i times y_4's.
+        double alpha[4], beta[4];
+        double diagonal = 1.0 + c * slope[1];
+        alpha[0] = f[0] / diagonal;
+        beta[0] = -c * k * slope[0] / diagonal;
+        for (int i = 1; i < 4; ++i) {
+            diagonal = 1.0 + c * slope[i + 1];
+            const double coupling = c * slope[i];
+            alpha[i] = (f[i] + coupling * alpha[i - 1]) / diagonal;
+            beta[i] = coupling * beta[i - 1] / diagonal;
+        }
+        const double last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
+        for (int i = 0; i < 3; ++i)
+            guess[i] += alpha[i] + beta[i] * last;
+        guess[3] += last;
     }
-    const double argumentsNow[5] = {a0, a12[0], a12[1], a34[0], a34[1]};
-    const double tanhNow[5] = {t0, t12[0], t12[1], t34[0], t34[1]};
-    std::copy(argumentsNow, argumentsNow + 5, hqArgument);
-    std::copy(tanhNow, tanhNow + 5, hqTanh);
-    const double yFinal[4] = {y01[0], y01[1], y23[0], y23[1]};
+    if (!converged) ++hqCappedSteps;
     for (int i = 0; i < 4; ++i) {
         const double old = previousOutput[i];
-        y[i] = yFinal[i];
-        previousOutput[i] = yFinal[i];
-        output[i] = 2.0 * yFinal[i] - old;
+        y[i] = guess[i];
+        previousOutput[i] = guess[i];
+        output[i] = 2.0 * guess[i] - old;
     }
 }
 
@@ -256,19 +257,22 @@ double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double co
         if (!highPass) {
             tap = y[poles - 1];
         } else {
-            // The input minus the low-pass, in binomial form per pole count.
+            // The ladder's own oversampled input minus the low-pass, in
+            // binomial form per pole count: both sides come through the
+            // interpolator alike, so the high-pass is the low-pass's
+            // complement (1 - H)^poles.
             switch (poles) {
             case 1:
-                tap = x - y[0];
+                tap = xs - y[0];
                 break;
             case 2:
-                tap = x - 2.0 * y[0] + y[1];
+                tap = xs - 2.0 * y[0] + y[1];
                 break;
             case 3:
-                tap = x - 3.0 * y[0] + 3.0 * y[1] - y[2];
+                tap = xs - 3.0 * y[0] + 3.0 * y[1] - y[2];
                 break;
             default:
-                tap = x - 4.0 * y[0] + 6.0 * y[1] - 4.0 * y[2] + y[3];
+                tap = xs - 4.0 * y[0] + 6.0 * y[1] - 4.0 * y[2] + y[3];
                 break;
             }
         }

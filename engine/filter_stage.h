@@ -49,6 +49,11 @@ struct FilterStage {
     double hqArgument[5] = {};
     double hqTanh[5] = {};
     int32_t hqExactCountdown = 0;
+    // HQ: a step is solved once no section's residual is above this, a few
+    // hundred units in the last place of a full-scale section output.
+    static constexpr double kHqTolerance = 1e-13;
+    int64_t hqIterations = 0;  // residual evaluations over every step so far
+    int64_t hqCappedSteps = 0; // steps the cap stopped above kHqTolerance
     RingBuffer<double> inputRing;
     RingBuffer<double> upsampledRing;
     RingBuffer<double> processedRing;

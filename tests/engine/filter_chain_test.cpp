@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <complex>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -272,6 +274,97 @@ TEST(FilterChain, OutOfRangeSettingsStayInsideTheTables) {
             const double right = f.engine->filter(std::sin(n * 0.1), 0.5, 1);
             ASSERT_TRUE(std::isfinite(left) && std::isfinite(right));
         }
+    }
+}
+
+// The transfer function of channel 1's chain from white noise, by the cross
+// spectrum of output and input at chosen frequencies (Hann-windowed segments
+// averaged), as a gain against the chain's pass band: 1.15 per stage.
+std::vector<double> noiseResponse(VoiceFixture& f, const std::vector<double>& frequencies) {
+    constexpr int kSegment = 16384;
+    constexpr int kSegments = 16;
+    constexpr double kLevel = 0.01; // small enough that the soft limiters stay linear
+    constexpr double kPi = 3.14159265358979323846;
+    uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto white = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return (static_cast<double>(seed >> 11) * 0x1p-53 - 0.5) * 2.0 * kLevel;
+    };
+    // Past the start-up of the stages and the smoothers.
+    for (int n = 0; n < 4000; ++n) {
+        f.newSample();
+        const double x = white();
+        f.engine->filter(x, 0.0, 0);
+        f.engine->filter(x, 0.0, 1);
+    }
+    const size_t count = frequencies.size();
+    std::vector<std::complex<double>> cross(count);
+    std::vector<double> inputPower(count, 0.0);
+    std::vector<double> in(kSegment), out(kSegment);
+    for (int segment = 0; segment < kSegments; ++segment) {
+        for (int n = 0; n < kSegment; ++n) {
+            f.newSample();
+            in[n] = white();
+            f.engine->filter(in[n], 0.0, 0);
+            out[n] = f.engine->filter(in[n], 0.0, 1);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            std::complex<double> x, y;
+            for (int n = 0; n < kSegment; ++n) {
+                const double window = 0.5 - 0.5 * std::cos(2.0 * kPi * n / kSegment);
+                const std::complex<double> turn =
+                    std::polar(window, -2.0 * kPi * frequencies[i] * n / kEngineRate);
+                x += in[n] * turn;
+                y += out[n] * turn;
+            }
+            cross[i] += y * std::conj(x);
+            inputPower[i] += std::norm(x);
+        }
+    }
+    std::vector<double> gain(count);
+    for (size_t i = 0; i < count; ++i)
+        gain[i] = std::abs(cross[i]) / inputPower[i] / (1.15 * 1.15);
+    return gain;
+}
+
+double decibels(double gain) {
+    return 20.0 * std::log10(gain);
+}
+
+TEST(FilterChain, HighPassIsTheComplementOfItsLowPass) {
+    // "HP/LP" with the high-pass at 250 Hz (2^-7 of a 32 kHz cutoff at the
+    // lowest spacing) and the low-pass clamped at 22.2 kHz, out of the way.
+    constexpr double kHighPassHz = 250.0;
+    std::vector<double> frequencies = {30.0, 125.0, kHighPassHz};
+    for (double hz = kHighPassHz * 1.25; hz < 8000.0; hz *= std::exp2(1.0 / 6.0))
+        frequencies.push_back(hz);
+    for (int32_t poles = 1; poles <= 4; ++poles) {
+        VoiceFixture f;
+        ParameterBlock& p = *f.params;
+        p.mode = kHpLp;
+        p.cutoff_hz = 32000.0f;
+        p.kb_cont_amount_smoothed = 0.0f;
+        p.spacing_octaves = -3.0f;
+        p.hp_poles = poles - 1;
+        f.engine->filterChain.cutoffNoteSmoother = semitonesOf(32000.0);
+        f.engine->filterChain.spacingSmoother = -3.0;
+        const std::vector<double> gain = noiseResponse(f, frequencies);
+        ASSERT_NEAR(f.engine->filterChain.highPass[1]->lastCutoff, kHighPassHz, 1e-3);
+        // poles one-pole high-pass sections at the cutoff.
+        const auto ideal = [poles](double hz) {
+            const double ratio = hz / kHighPassHz;
+            return std::pow(ratio / std::sqrt(1.0 + ratio * ratio), poles);
+        };
+        const std::string label = std::to_string(poles) + " poles";
+        EXPECT_NEAR(decibels(gain[2]), decibels(ideal(kHighPassHz)), 0.5) << label;
+        EXPECT_NEAR(decibels(gain[1]), decibels(ideal(125.0)), 2.0) << label;
+        if (poles == 4) {
+            EXPECT_LT(decibels(gain[0]), -60.0) << label;
+        }
+        for (size_t i = 3; i < frequencies.size(); ++i)
+            EXPECT_LT(decibels(gain[i]), 1.0) << label << " at " << frequencies[i] << " Hz";
     }
 }
 

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -214,9 +217,8 @@ TEST(FilterStage, HighPassRemovesDcAndPassesHighFrequencies) {
             mean += out[n];
         mean /= out.size() - 11025;
         EXPECT_NEAR(mean, 0.0, 0.02 * 1.15 * 5e-3) << "poles " << poles;
-        // The high-pass subtracts the ladder (delayed by the resampling pair)
-        // from the held input, so its pass band is only roughly flat.
-        EXPECT_NEAR(amplitudeAt(out, frequency, 11025) / 0.01, 1.15, 1.15 * 0.1)
+        // The complement of the ladder: flat in its pass band.
+        EXPECT_NEAR(amplitudeAt(out, frequency, 11025) / 0.01, 1.15, 1.15 * 0.01)
             << "poles " << poles;
     }
 }
@@ -242,30 +244,44 @@ TEST(FilterStage, CompensationScalesTheOutputOnly) {
 }
 
 TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
-    const double cutoff = 1000.0;
+    struct Case {
+        double resonance;
+        double minSwing; // 0: decays
+        // HQ's pitch in cents from the cutoff: its tanh sections compress at
+        // the level the loop settles to and lower the pitch the further the
+        // feedback is past the onset; "Standard" stays within 5 cents.
+        double hqLowestCents;
+    };
+    const Case cases[] = {
+        {8.0, 0.0, 0.0}, {8.7, 0.02, -5.0}, {9.0, 0.05, -20.0}, {10.0, 0.05, -55.0}};
     for (int32_t circuit : {kStandard, kHq}) {
-        for (double resonance : {8.0, 9.0, 10.0}) {
-            StageSettings s;
-            s.circuit = circuit;
-            s.cutoffHz = cutoff;
-            s.resonance = resonance;
-            auto stage = std::make_unique<FilterStage>();
-            std::vector<double> in(44100, 0.0);
-            in[10] = 0.5; // one kick, then silence
-            const std::vector<double> out = run(*stage, s, in);
-            const double swing = peakToPeak(out, 40000);
-            if (resonance < 8.658) {
-                // Decays to silence; HQ keeps a floor near -100 dB from its
-                // iteration tolerance.
-                EXPECT_LT(swing, 1e-4) << "circuit " << circuit << ", resonance " << resonance;
-            } else {
-                EXPECT_GT(swing, 0.05) << "circuit " << circuit << ", resonance " << resonance;
-                EXPECT_LT(swing, 4.0) << "circuit " << circuit << ", resonance " << resonance;
-                EXPECT_NEAR(crossingFrequency(out, 30000), cutoff, cutoff * 0.1)
-                    << "circuit " << circuit << ", resonance " << resonance;
+        for (double cutoff : {250.0, 1000.0, 4000.0}) {
+            for (const Case& c : cases) {
+                const std::string label = "circuit " + std::to_string(circuit) + ", " +
+                                          std::to_string(cutoff) + " Hz, resonance " +
+                                          std::to_string(c.resonance);
+                StageSettings s;
+                s.circuit = circuit;
+                s.cutoffHz = cutoff;
+                s.resonance = c.resonance;
+                auto stage = std::make_unique<FilterStage>();
+                std::vector<double> in(44100, 0.0);
+                in[10] = 0.5; // one kick, then silence
+                const std::vector<double> out = run(*stage, s, in);
+                const double swing = peakToPeak(out, 40000);
+                if (c.minSwing == 0.0) {
+                    // Decays to silence, with no tone left far below -96 dB.
+                    EXPECT_LT(swing, 1e-9) << label;
+                } else {
+                    EXPECT_GT(swing, c.minSwing) << label;
+                    EXPECT_LT(swing, 4.0) << label;
+                    const double cents = 1200.0 * std::log2(crossingFrequency(out, 30000) / cutoff);
+                    EXPECT_LT(cents, 5.0) << label;
+                    EXPECT_GT(cents, circuit == kHq ? c.hqLowestCents : -5.0) << label;
+                }
+                for (double y : out)
+                    ASSERT_TRUE(std::isfinite(y));
             }
-            for (double y : out)
-                ASSERT_TRUE(std::isfinite(y));
         }
     }
 }
@@ -320,6 +336,106 @@ TEST(FilterStage, OutOfRangePolesAndCircuitsClampToTheNearestItem) {
             const double b =
                 used->process(c.highPass, c.usedPoles, c.usedCircuit, 2000.0, 6.0, 2.0, x);
             ASSERT_EQ(a, b) << "poles " << c.poles << ", circuit " << c.circuit;
+        }
+    }
+}
+
+// The HQ step equations solved afresh, in long double by Newton's method with
+// a numerical Jacobian and Gaussian elimination, to where the corrections stop
+// shrinking: the solution the stage's own solver must reach.
+struct ReferenceHq {
+    long double c, k;
+    long double p[4] = {};
+
+    void residuals(long double xs, const long double y[4], long double f[4]) const {
+        const auto q = [](long double v) { return 0.8L * std::tanh(v / 0.8L); };
+        long double in = q(xs - (y[3] + p[3]) * 0.5L * k);
+        for (int i = 0; i < 4; ++i) {
+            const long double out = q((y[i] + p[i]) * 0.5L);
+            f[i] = (in - out) * c + (p[i] - y[i]);
+            in = out;
+        }
+    }
+
+    void step(double xs) {
+        long double y[4] = {p[0], p[1], p[2], p[3]};
+        for (int iteration = 0; iteration < 40; ++iteration) {
+            long double f[4], m[4][5];
+            residuals(xs, y, f);
+            for (int j = 0; j < 4; ++j) {
+                long double moved[4] = {y[0], y[1], y[2], y[3]}, g[4];
+                const long double h = 1e-9L;
+                moved[j] += h;
+                residuals(xs, moved, g);
+                for (int i = 0; i < 4; ++i)
+                    m[i][j] = (g[i] - f[i]) / h;
+            }
+            for (int i = 0; i < 4; ++i)
+                m[i][4] = -f[i];
+            for (int col = 0; col < 4; ++col) {
+                int pivot = col;
+                for (int r = col + 1; r < 4; ++r)
+                    if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+                std::swap(m[col], m[pivot]);
+                for (int r = col + 1; r < 4; ++r) {
+                    const long double factor = m[r][col] / m[col][col];
+                    for (int j = col; j < 5; ++j)
+                        m[r][j] -= factor * m[col][j];
+                }
+            }
+            long double delta[4], largest = 0.0L;
+            for (int r = 3; r >= 0; --r) {
+                long double sum = m[r][4];
+                for (int j = r + 1; j < 4; ++j)
+                    sum -= m[r][j] * delta[j];
+                delta[r] = sum / m[r][r];
+                largest = std::max(largest, std::fabs(delta[r]));
+            }
+            for (int i = 0; i < 4; ++i)
+                y[i] += delta[i];
+            if (largest < 1e-17L) break;
+        }
+        for (int i = 0; i < 4; ++i)
+            p[i] = y[i];
+    }
+};
+
+TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
+    const double cutoffs[] = {200.0, 1000.0, 5000.0, 15000.0};
+    const double resonances[] = {0.0, 5.0, 9.0, 10.0};
+    // A bright 110 Hz saw at half scale for the first half, then silence.
+    std::vector<double> in(4410, 0.0);
+    for (size_t n = 0; n < in.size() / 2; ++n)
+        in[n] = std::fmod(n * 110.0 / kRateHz, 1.0) - 0.5;
+    for (double cutoff : cutoffs) {
+        for (double resonance : resonances) {
+            const std::string label =
+                std::to_string(cutoff) + " Hz, resonance " + std::to_string(resonance);
+            auto stage = std::make_unique<FilterStage>();
+            stage->setCoefficients(kHq, cutoff, resonance);
+            ReferenceHq reference{stage->hqCoefficient, stage->feedback};
+            RingBuffer<double> held, upsampled;
+            double largestError = 0.0, largestOutput = 0.0;
+            for (double x : in) {
+                stage->process(false, 4, kHq, cutoff, resonance, 0.0, x);
+                held.push(x * 1.15 + 0.0001); // as the stage scales and offsets it
+                upsample4(sharedFilterFir(), held, upsampled);
+                while (upsampled.available() > 0)
+                    reference.step(upsampled.pop());
+                for (int i = 0; i < 4; ++i) {
+                    const double expected = static_cast<double>(reference.p[i]);
+                    largestError =
+                        std::max(largestError, std::fabs(stage->previousOutput[i] - expected));
+                    largestOutput = std::max(largestOutput, std::fabs(expected));
+                }
+            }
+            const int64_t steps = 4 * static_cast<int64_t>(in.size());
+            // Met, not capped, on all but a few steps; done in a few iterations.
+            EXPECT_LE(stage->hqCappedSteps, steps / 100) << label;
+            EXPECT_LT(stage->hqIterations, 4 * steps) << label;
+            // Within a billionth of the peak: at high resonance the loop
+            // carries each step's last-place errors on for a while.
+            EXPECT_LT(largestError, 1e-9 * std::max(largestOutput, 1e-3)) << label;
         }
     }
 }

@@ -236,6 +236,32 @@ TEST(FactoryProgramTable, PropertiesOfEveryProgram) {
     EXPECT_EQ(driftAtCentre, 182);
 }
 
+TEST(FactoryProgramTable, EveryLeadAnswersTheModWheel) {
+    // Bright and soft leads and the Synthwave "LD" leads: the wheel brings in
+    // vibrato, or moves the filter where the program is built around that.
+    int32_t amount = -1, destination = -1;
+    for (int32_t i = 0; i < 76; ++i) {
+        if (std::string(parameterPatchKey(i)) == "mw_amount") amount = i;
+        if (std::string(parameterPatchKey(i)) == "mw_destination") destination = i;
+    }
+    ASSERT_GE(amount, 0);
+    ASSERT_GE(destination, 0);
+    int32_t vibrato = 0, leads = 0;
+    for (int32_t p = 1; p < FactoryProgramTable::kSize; ++p) {
+        const std::string bank = bankOf(p)->prefix;
+        const std::string shortName = FactoryProgramTable::shortName(p);
+        if (bank != "Bright Lead" && bank != "Soft Lead" && !shortName.starts_with("LD ")) continue;
+        SCOPED_TRACE(FactoryProgramTable::name(p));
+        const auto values = settingsOf(p);
+        EXPECT_GT(values.at(amount), 0.0f);
+        ++leads;
+        if (values.at(destination) == 0.0f) ++vibrato; // "Pitch"
+    }
+    // The two built on the wheel's filter sweep ("Noise to Signal", "Singing
+    // Mod Wheel") are the only ones without vibrato.
+    EXPECT_EQ(leads - vibrato, 2);
+}
+
 TEST(FactoryProgramTable, NoTwoProgramsAreEqual) {
     std::map<std::map<int32_t, float>, int32_t> seen;
     for (int32_t p = 0; p < FactoryProgramTable::kSize; ++p) {
