@@ -35,6 +35,13 @@ void VstXSynth::processReplacing(float**, float** outputs, int32_t frames) {
     core.render(sampleRate, info != nullptr ? &time : nullptr, channels, frames);
 }
 
+// Host thread.
+void VstXSynth::setSampleRate(float rate) {
+    AudioEffectX::setSampleRate(rate);
+    std::lock_guard<std::mutex> lock(renderLock);
+    core.setSampleRate(rate);
+}
+
 // Audio thread, inside processEvents: a learned controller moved the parameter.
 // The host answers audioMasterAutomate by calling setParameter back,
 // re-entrantly, so nothing here holds a lock beyond the render lock.
