@@ -91,8 +91,10 @@ void SynthCore::allNotesOff() {
     engines.engine().allNotesOff();
 }
 
-void SynthCore::setSampleRate(double rate) {
-    if (usableRate(rate)) engines.params().sample_rate = static_cast<int32_t>(rate);
+bool SynthCore::setSampleRate(double rate) {
+    if (!usableRate(rate)) return false;
+    engines.params().sample_rate = static_cast<int32_t>(rate);
+    return true;
 }
 
 void SynthCore::controller(int32_t number, int32_t value) {

@@ -40,8 +40,9 @@ public:
 
     // Host thread, under the render lock: the host's rate, which blocks
     // without a usable rate in their time information play at. A rate that is
-    // no usable number (0, negative, not finite) keeps the last one.
-    void setSampleRate(double rate);
+    // no usable number (0, negative, not finite) keeps the last one; false
+    // then.
+    bool setSampleRate(double rate);
 
     // --- Any thread, lock-free ---
     // The one write of a parameter into the current block.

@@ -35,11 +35,10 @@ void VstXSynth::processReplacing(float**, float** outputs, int32_t frames) {
     core.render(sampleRate, info != nullptr ? &time : nullptr, channels, frames);
 }
 
-// Host thread.
+// Host thread. The crossfade's length follows the same rate.
 void VstXSynth::setSampleRate(float rate) {
-    AudioEffectX::setSampleRate(rate);
     std::lock_guard<std::mutex> lock(renderLock);
-    core.setSampleRate(rate);
+    if (core.setSampleRate(rate)) AudioEffectX::setSampleRate(rate);
 }
 
 // Audio thread, inside processEvents: a learned controller moved the parameter.

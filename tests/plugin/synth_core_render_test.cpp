@@ -175,31 +175,34 @@ TEST(CoreRender, TimeInformationFeedsTheBlockAndTheSyncedLfo) {
 TEST(CoreRender, TheSampleRateComesFromTheHostAndTheTimeInformation) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
+    enum class Call { None, Taken, Refused }; // a setSampleRate call before the block
     struct Step {
-        double set;      // the rate of a setSampleRate call before the block
-        bool hasSet;     // whether that call is made
+        double set; // its rate
+        Call call;
         bool hasTime;    // the block brings time information
         double timeRate; // its rate
         int32_t expected;
     };
     const Step steps[] = {
-        {48000.0, true, false, 0.0, 48000},    // seeds the rate without time information
-        {0.0, false, true, 0.0, 48000},        // a rate of 0 in the time information
-        {0.0, false, true, nan, 48000},        // no number
-        {96000.0, true, false, 0.0, 96000},    // set again
-        {0.0, true, false, 0.0, 96000},        // unusable rates keep the last one
-        {-44100.0, true, false, 0.0, 96000},   //
-        {nan, true, false, 0.0, 96000},        //
-        {inf, true, false, 0.0, 96000},        //
-        {0.0, false, true, 88200.0, 88200},    // a usable reported rate is used
-        {0.0, false, false, 0.0, 88200},       // and kept
-        {37800.0, true, true, 22050.0, 22050}, // the time information wins
-        {0.0, false, true, -1.0, 22050},       //
+        {48000.0, Call::Taken, false, 0.0, 48000},    // seeds the rate without time information
+        {0.0, Call::None, true, 0.0, 48000},          // a rate of 0 in the time information
+        {0.0, Call::None, true, nan, 48000},          // no number
+        {96000.0, Call::Taken, false, 0.0, 96000},    // set again
+        {0.0, Call::Refused, false, 0.0, 96000},      // unusable rates keep the last one
+        {-44100.0, Call::Refused, false, 0.0, 96000}, //
+        {nan, Call::Refused, false, 0.0, 96000},      //
+        {inf, Call::Refused, false, 0.0, 96000},      //
+        {0.0, Call::None, true, 88200.0, 88200},      // a usable reported rate is used
+        {0.0, Call::None, false, 0.0, 88200},         // and kept
+        {37800.0, Call::Taken, true, 22050.0, 22050}, // the time information wins
+        {0.0, Call::None, true, -1.0, 22050},         //
     };
     TestCore audio;
     std::vector<float> l, r;
     for (const Step& s : steps) {
-        if (s.hasSet) audio.core.setSampleRate(s.set);
+        if (s.call != Call::None) {
+            EXPECT_EQ(audio.core.setSampleRate(s.set), s.call == Call::Taken) << s.set;
+        }
         const HostTime time{s.timeRate, 0.0, 120.0, false};
         audio.block(l, r, 64, s.hasTime ? &time : nullptr);
         EXPECT_EQ(audio.core.params().sample_rate, s.expected)
