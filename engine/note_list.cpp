@@ -1,5 +1,8 @@
 #include "engine/note_list.h"
 
+#include <algorithm>
+#include <limits>
+
 NoteList::NoteList() {
     for (int32_t k = 0; k < kNoteCount; ++k) {
         nodes_[k].next = &nodes_[(k + 1) % kNoteCount];
@@ -19,6 +22,55 @@ const NoteNode& NoteList::queue(int32_t deltaFrames, int32_t note, int32_t veloc
     node->velocity = velocity;
     node->deltaFrames = deltaFrames;
     return *node;
+}
+
+bool NoteList::hasFreeNode() const {
+    for (const NoteNode* node = head_->next; node != head_; node = node->next)
+        if (!node->pending && !node->held) return true;
+    return false;
+}
+
+void NoteList::forgetOneKey() {
+    NoteNode* oldest = nullptr;
+    for (NoteNode* node = head_->next; node != head_; node = node->next) {
+        if (!node->held) continue;
+        if (oldest == nullptr) oldest = node;
+        // A key held in two nodes loses nothing when one of them goes.
+        for (const NoteNode* other = node->next; other != node; other = other->next) {
+            if (other->held && other->note == node->note) {
+                node->held = false;
+                return;
+            }
+        }
+    }
+    if (oldest != nullptr) oldest->held = false;
+}
+
+void NoteList::processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener) {
+    for (;;) {
+        bool due = false;
+        int32_t earliest = upTo;
+        for (const NoteNode& n : nodes_) {
+            if (!n.pending || n.velocity < 0 || n.deltaFrames > upTo) continue;
+            earliest = due ? std::min(earliest, n.deltaFrames) : n.deltaFrames;
+            due = true;
+        }
+        if (!due) return;
+        processAt(earliest, mode, listener);
+    }
+}
+
+void NoteList::limitPending(int32_t last) {
+    for (NoteNode& node : nodes_)
+        if (node.pending) node.deltaFrames = std::min(node.deltaFrames, last);
+}
+
+void NoteList::shiftPending(int32_t frames) {
+    constexpr int64_t kEarliest = std::numeric_limits<int32_t>::min();
+    for (NoteNode& node : nodes_)
+        if (node.pending)
+            node.deltaFrames = static_cast<int32_t>(
+                std::max<int64_t>(int64_t{node.deltaFrames} - frames, kEarliest));
 }
 
 void NoteList::allNotesOff() {

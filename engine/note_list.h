@@ -34,11 +34,25 @@ public:
     // first free node after the head, or in the head itself when none is
     // free; returns the node.
     const NoteNode& queue(int32_t deltaFrames, int32_t note, int32_t velocity);
+    // Whether a queued event would find a free node.
+    bool hasFreeNode() const;
+    // Audio thread, on a full list once every pending event is applied: frees
+    // one held node that is not the head, a second node of a key held twice
+    // if there is one, else the key the release walk would reach last.
+    void forgetOneKey();
     // Audio thread: no key held and no event pending; the head stays.
     void allNotesOff();
     // Audio thread: applies every pending event whose deltaFrames equals
     // index, in ring order from the head.
     void processAt(int32_t index, KeyboardMode mode, NoteListener& listener);
+    // Audio thread: applies every pending event whose deltaFrames is at most
+    // upTo, in rising deltaFrames and, at equal ones, in ring order.
+    void processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener);
+    // Audio thread, at a block's start: pending offsets past last become last.
+    void limitPending(int32_t last);
+    // Audio thread, at a block's end: pending offsets count from the next
+    // block's start (they turn negative and keep their order).
+    void shiftPending(int32_t frames);
 
     // Takes the other list's nodes (contents only: both rings link alike) and
     // its head by index.

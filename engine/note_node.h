@@ -5,8 +5,9 @@
 #include <cstdint>
 
 struct NoteNode {
-    int32_t deltaFrames =
-        0; // offset in host frames within the block, compared with the engine sample index
+    // Offset in host frames from the block's start, compared with the engine
+    // sample index within the call; below 0 for an event carried over.
+    int32_t deltaFrames = 0;
     int32_t note = 60;    // MIDI note number
     int32_t velocity = 0; // 1..127 for a note-on, 0 for a note-off
     bool pending = false; // queued, not yet applied

@@ -38,12 +38,17 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
 }
 
 // One call renders engine samples until the output stage holds the block's
-// frames; a call that fits within the output ring runs as a single pass.
+// frames, and no more: the engine samples rendered so far depend only on the
+// host frames asked for so far, however the calls split them (a call of 0
+// frames renders none). A call that fits within the output ring runs as a
+// single pass. Note events take effect at the engine sample whose index
+// within the call reaches their offset.
 void SynthEngine::render(float* const* outputs, int32_t frames) {
     output->startBlock(outputs, frames, params->sample_rate);
+    noteList.limitPending(std::max(output->blockFrames() - 1, 0));
 
-    int64_t i = 0;
-    while (i == 0 || output->needsMore()) {
+    int32_t index = 0;
+    while (output->needsMore()) {
         if (sampleCounter % kAgeingPeriod == 0) {
             wavetableCache->ageSlots();
             sampleCounter = 0;
@@ -53,7 +58,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
         params->smooth();
 
         EngineFrame frame;
-        const int32_t index = static_cast<int32_t>(std::min<int64_t>(i, INT32_MAX));
         controlStep(index);
 
         const double v = sample.volumeEnvelope;
@@ -69,12 +73,12 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
         }
 
         output->push(frame);
-        ++i;
+        if (index < INT32_MAX) ++index;
     }
 
-    // Events past the last engine sample take effect from the next call on.
-    for (int64_t index = i; index < output->blockFrames(); ++index)
-        processNotesAt(static_cast<int32_t>(index));
+    // Events the last engine sample did not reach act at the next one,
+    // before those of the next call.
+    noteList.shiftPending(output->blockFrames());
 
     output->finishBlock();
 

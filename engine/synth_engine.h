@@ -53,17 +53,24 @@ struct SynthEngine {
     void takeVoiceFrom(const SynthEngine& outgoing);
 
     // --- Note input (audio thread, under the render lock) ---
-    // Queues a note event (velocity 0 for a note-off); see NoteList::queue.
+    // Queues a note event (velocity 0 for a note-off) at host frame
+    // deltaFrames of the coming block; a negative offset acts at frame 0, one
+    // past the block's end at its last frame. On a full list the events
+    // already pending are applied first, so that none is lost.
     void queueNote(int32_t deltaFrames, int32_t note, int32_t velocity);
     // No key held and no event pending; the sounding note keeps its pitch.
     void allNotesOff();
     // Applies every pending event whose deltaFrames equals index: the key
     // priority of kb_mode, the LFO's key reset and the envelopes' triggers.
     void processNotesAt(int32_t index);
+    // The same for every pending event whose deltaFrames is at most upTo, in
+    // the order of their offsets.
+    void processNotesUpTo(int32_t upTo);
     const NoteList& notes() const { return noteList; }
 
     // --- One engine sample ---
-    // Everything of engine sample index that comes before the filter.
+    // Everything of engine sample index of the call that comes before the
+    // filter: the note events due by then first.
     void controlStep(int32_t index);
     // The mixed oscillators and noise before the output scaling, -5..5.
     double mix();

@@ -32,7 +32,7 @@ struct SynthEngine::Sources final : BusSources, MixerSources {
 };
 
 void SynthEngine::controlStep(int32_t index) {
-    processNotesAt(index);
+    processNotesUpTo(index);
 
     buses.newSample();
     oscillators.newSample();

@@ -1,6 +1,9 @@
 // How the note list's events reach the rest of the voice.
 #include "engine/synth_engine.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr double kLfoKeyPhase = 0.5;
@@ -26,7 +29,16 @@ private:
 } // namespace
 
 void SynthEngine::queueNote(int32_t deltaFrames, int32_t note, int32_t velocity) {
-    noteList.queue(deltaFrames, note, velocity);
+    const int32_t frame = std::max(deltaFrames, 0);
+    if (!noteList.hasFreeNode()) {
+        // The events up to this one's frame act now rather than be lost;
+        // then any later ones (a host that sends them out of order); then a
+        // held key makes room.
+        processNotesUpTo(frame);
+        if (!noteList.hasFreeNode()) processNotesUpTo(std::numeric_limits<int32_t>::max());
+        if (!noteList.hasFreeNode()) noteList.forgetOneKey();
+    }
+    noteList.queue(frame, note, velocity);
 }
 
 void SynthEngine::allNotesOff() {
@@ -36,4 +48,9 @@ void SynthEngine::allNotesOff() {
 void SynthEngine::processNotesAt(int32_t index) {
     VoiceReactions reactions(*this);
     noteList.processAt(index, choiceOf<KeyboardMode>(params->kb_mode), reactions);
+}
+
+void SynthEngine::processNotesUpTo(int32_t upTo) {
+    VoiceReactions reactions(*this);
+    noteList.processUpTo(upTo, choiceOf<KeyboardMode>(params->kb_mode), reactions);
 }

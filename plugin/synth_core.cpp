@@ -23,6 +23,11 @@ constexpr int32_t kModWheelController = 1;
 constexpr int32_t kAllSoundOffController = 123;
 constexpr int32_t kAllNotesOffController = 126;
 
+// A rate the block can hold as a whole number of Hz, above 0; NaN fails.
+bool usableRate(double rate) {
+    return rate > 0.0 && rate < static_cast<double>(std::numeric_limits<int32_t>::max());
+}
+
 // Note number 0 is all notes off.
 constexpr int32_t kAllNotesOffNote = 0;
 
@@ -86,6 +91,12 @@ void SynthCore::allNotesOff() {
     engines.engine().allNotesOff();
 }
 
+bool SynthCore::setSampleRate(double rate) {
+    if (!usableRate(rate)) return false;
+    engines.params().sample_rate = static_cast<int32_t>(rate);
+    return true;
+}
+
 void SynthCore::controller(int32_t number, int32_t value) {
     const float normalized = static_cast<float>(value) / kDataMax;
     if (number == kModWheelController) {
@@ -105,9 +116,7 @@ void SynthCore::takeHostTime(const HostTime& time) {
     ParameterBlock& params = engines.params();
     // A rate or tempo that is no usable number keeps the block's previous one:
     // a NaN or negative tempo would run the synced LFO off its range.
-    if (time.sampleRate > 0.0 &&
-        time.sampleRate < static_cast<double>(std::numeric_limits<int32_t>::max()))
-        params.sample_rate = static_cast<int32_t>(time.sampleRate);
+    if (usableRate(time.sampleRate)) params.sample_rate = static_cast<int32_t>(time.sampleRate);
     const float tempo = static_cast<float>(time.tempo);
     if (!(std::isfinite(tempo) && tempo > 0.0f)) return;
     params.tempo = tempo;

@@ -38,6 +38,12 @@ public:
     // Every held and queued note of the current engine is released.
     void allNotesOff();
 
+    // Host thread, under the render lock: the host's rate, which blocks
+    // without a usable rate in their time information play at. A rate that is
+    // no usable number (0, negative, not finite) keeps the last one; false
+    // then.
+    bool setSampleRate(double rate);
+
     // --- Any thread, lock-free ---
     // The one write of a parameter into the current block.
     void applyParameter(int32_t index, float value);

@@ -36,6 +36,9 @@ public:
     // --- Overrides, in the base classes' slot order ---
     // Audio thread.
     void processReplacing(float** inputs, float** outputs, int32_t frames) override;
+    // Host thread, before or after effOpen, any number of times: the rate of
+    // the blocks that bring no usable rate in their time information.
+    void setSampleRate(float rate) override;
     // Host threads: applies, refreshes the editor, does not tell the host.
     void setParameter(int32_t index, float value) override;
     // Any thread: the normalized value from the current block.

@@ -35,6 +35,12 @@ void VstXSynth::processReplacing(float**, float** outputs, int32_t frames) {
     core.render(sampleRate, info != nullptr ? &time : nullptr, channels, frames);
 }
 
+// Host thread. The crossfade's length follows the same rate.
+void VstXSynth::setSampleRate(float rate) {
+    std::lock_guard<std::mutex> lock(renderLock);
+    if (core.setSampleRate(rate)) AudioEffectX::setSampleRate(rate);
+}
+
 // Audio thread, inside processEvents: a learned controller moved the parameter.
 // The host answers audioMasterAutomate by calling setParameter back,
 // re-entrantly, so nothing here holds a lock beyond the render lock.

@@ -69,6 +69,31 @@ TEST(Sound, ANoteKeepsItsPitchAtEveryHostRate) {
     }
 }
 
+// A host that tells the rate only through effSetSampleRate and answers no
+// time information: A4 of the default program sounds at 220 Hz, whether the
+// rate came at the start or later.
+TEST(Sound, TheRateSetByTheHostTunesBlocksWithoutTimeInformation) {
+    struct Case {
+        float startRate; // at effOpen
+        float setRate;   // a later effSetSampleRate, 0 for none
+    };
+    for (const Case& c : {Case{48000.0f, 0.0f}, Case{96000.0f, 0.0f}, Case{44100.0f, 48000.0f},
+                          Case{192000.0f, 96000.0f}}) {
+        SCOPED_TRACE(testing::Message() << c.startRate << " then " << c.setRate);
+        PluginHost host;
+        ASSERT_NE(host.start(c.startRate), nullptr) << host.error();
+        const float rate = c.setRate > 0.0f ? c.setRate : c.startRate;
+        if (c.setRate > 0.0f) {
+            host.dispatch(effSetSampleRate, 0, 0, nullptr, c.setRate);
+            host.hostSampleRate = c.setRate;
+        }
+        host.sendMidi({{0, kNoteOn, 69, 100}});
+        const std::vector<float> x = render(host, static_cast<int32_t>(rate * 1.5f));
+        const double hz = measuredFrequency(x, rate, static_cast<size_t>(rate * 0.3f));
+        EXPECT_NEAR(cents(hz, 220.0), 0.0, 1.0) << hz << " Hz";
+    }
+}
+
 TEST(Sound, EveryFilterCircuitSoundsFiniteAndNormal) {
     for (int32_t circuit = 0; circuit <= 5; ++circuit) {
         for (float resonance : {0.0f, 1.0f}) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -30,7 +33,7 @@ void PrintTo(const ModeCase& c, std::ostream* os) {
 
 class KeyboardModes : public testing::TestWithParam<ModeCase> {};
 
-constexpr int32_t C4 = 60, D4 = 62, E4 = 64, G4 = 67;
+constexpr int32_t C4 = 60, D4 = 62, E4 = 64, G4 = 67, A4 = 69;
 
 TEST_P(KeyboardModes, Scenario) {
     const ModeCase& c = GetParam();
@@ -258,20 +261,110 @@ TEST(NoteList, EventsApplyInRingOrderFromTheHead) {
     EXPECT_EQ(listener.told, "pF");
 }
 
-TEST(NoteList, AnEventWaitsForItsIndexAcrossBlocks) {
+TEST(NoteList, AnEventPastTheBlockActsAtItsLastFrame) {
     EngineHarness h;
     h.noteOn(C4, 40);
     h.render(32);
-    EXPECT_FALSE(h.engine->notes().head().held);
-    EXPECT_EQ(h.display.gateLed, 0);
-    h.render(64);
     EXPECT_TRUE(h.engine->notes().head().held);
     EXPECT_EQ(h.display.gateLed, 10);
-    // Applied at index 40 of the second block: the attack starts there, and
-    // the frames before it are silent.
-    for (int32_t i = 0; i <= 32 + 40; ++i)
+    // Applied at frame 31, the block's last: the attack starts there, and the
+    // frames before it are silent.
+    for (int32_t i = 0; i <= 31; ++i)
         ASSERT_EQ(h.left[i], 0.0f) << i;
-    EXPECT_NE(h.left[32 + 44], 0.0f);
+    h.render(64);
+    EXPECT_NE(h.left[31 + 4], 0.0f);
+}
+
+// Offsets a host should not send: before the block, at or past its end.
+const int32_t kStrayOffsets[] = {-1, 512, 522, 4095, INT32_MAX, INT32_MIN};
+
+// A block of 512 with the release short: the note's frames, at 100 ms after
+// the note-off's block, are silent; a note-on at a stray offset is heard.
+TEST(NoteList, EventsAtStrayOffsetsStillAct) {
+    for (int32_t rate : {44100, 48000}) {
+        for (int32_t offset : kStrayOffsets) {
+            EngineHarness h(rate);
+            h.params.noise_on = 1;
+            h.params.release_on = 1;
+            h.setKnob(&ParameterBlock::volume_release, &ParameterBlock::volume_release_smoothed,
+                      0.0f);
+            h.noteOn(A4, offset);
+            h.render(512);
+            h.render(512);
+            EXPECT_NE(h.left.back(), 0.0f) << rate << " note-on at " << offset;
+            h.noteOff(A4, offset);
+            h.render(512);
+            const size_t released = h.left.size() + static_cast<size_t>(rate / 10);
+            while (h.left.size() < released + 512)
+                h.render(512);
+            EXPECT_FALSE(h.engine->notes().head().held) << rate << " note-off at " << offset;
+            EXPECT_TRUE(std::all_of(h.left.begin() + static_cast<std::ptrdiff_t>(released),
+                                    h.left.end(), [](float x) { return x == 0.0f; }))
+                << rate << " note-off at " << offset;
+        }
+    }
+}
+
+// More events in one block than the list has nodes: every note-off still
+// releases its key, and the keys the burst leaves held are the ones held.
+TEST(NoteList, BurstsLongerThanTheListEndAsTheyShould) {
+    struct Burst {
+        const char* name;
+        int32_t pairs;
+        bool onsFirst; // all note-ons, then all note-offs; else pair by pair
+        bool lastHeld; // the burst ends with one more note-on of C4
+    };
+    const Burst bursts[] = {
+        {"33 pairs", 33, false, false},
+        {"100 pairs", 100, false, false},
+        {"1000 pairs", 1000, false, false},
+        {"1000 ons then offs", 1000, true, false},
+        {"100 pairs then a held C4", 100, false, true},
+        {"1000 ons, offs, then a held C4", 1000, true, true},
+    };
+    for (const Burst& b : bursts) {
+        EngineHarness h;
+        h.params.noise_on = 1;
+        h.params.release_on = 1;
+        h.setKnob(&ParameterBlock::volume_release, &ParameterBlock::volume_release_smoothed, 0.0f);
+        // Offsets rise through the block as a host sends them.
+        int32_t frame = 0;
+        const auto next = [&frame, &b] { return frame++ * 4096 / (2 * b.pairs + 1); };
+        const auto noteOf = [](int32_t k) { return 30 + k % 70; };
+        for (int32_t k = 0; k < b.pairs && !b.onsFirst; ++k) {
+            const int32_t at = next();
+            h.noteOn(noteOf(k), at);
+            h.noteOff(noteOf(k), next());
+        }
+        for (int32_t k = 0; k < b.pairs && b.onsFirst; ++k)
+            h.noteOn(noteOf(k), next());
+        for (int32_t k = 0; k < b.pairs && b.onsFirst; ++k)
+            h.noteOff(noteOf(k), next());
+        if (b.lastHeld) h.noteOn(C4, next());
+        h.render(4096);
+        for (int32_t block = 0; block < 4; ++block)
+            h.render(4096);
+        EXPECT_EQ(h.engine->notes().head().held, b.lastHeld) << b.name;
+        if (b.lastHeld) {
+            EXPECT_EQ(h.engine->notes().head().note, C4) << b.name;
+        }
+        int32_t held = 0;
+        for (const NoteNode& n : h.engine->notes())
+            held += n.held;
+        EXPECT_EQ(held, b.lastHeld ? 1 : 0) << b.name;
+        EXPECT_EQ(h.left.back() != 0.0f, b.lastHeld) << b.name;
+    }
+}
+
+// A panic of note-offs with nothing held changes nothing.
+TEST(NoteList, APanicOfNoteOffsLeavesSilence) {
+    EngineHarness h;
+    h.params.noise_on = 1;
+    for (int32_t k = 0; k < 2048; ++k)
+        h.noteOff(k % 128, k);
+    h.render(4096);
+    EXPECT_FALSE(h.engine->notes().head().held);
+    EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
 }
 
 } // namespace

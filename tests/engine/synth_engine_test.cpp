@@ -7,18 +7,21 @@
 
 namespace {
 
-TEST(SynthEngine, ZeroFrameCallRendersOneEngineSampleAndSetsTheGate) {
+TEST(SynthEngine, ZeroFrameCallRendersNothingAndSetsTheGate) {
     EngineHarness h;
+    h.params.gate = 1; // "On"
     h.noteOn(60);
     float left = 7.0f, right = 7.0f;
     float* outputs[2] = {&left, &right};
     h.engine->render(outputs, 0);
-    EXPECT_EQ(h.engine->sampleCounter, 1);
-    EXPECT_EQ(h.engine->output->heldFrames(), 1);
+    EXPECT_EQ(h.engine->sampleCounter, 0);
+    EXPECT_EQ(h.engine->output->heldFrames(), 0);
     EXPECT_EQ(left, 7.0f); // nothing copied
     EXPECT_EQ(right, 7.0f);
-    EXPECT_TRUE(h.engine->notes().head().held);
+    EXPECT_FALSE(h.engine->notes().head().held); // waits for an engine sample
     EXPECT_EQ(h.display.gateLed, 10);
+    h.render(1);
+    EXPECT_TRUE(h.engine->notes().head().held);
 }
 
 TEST(SynthEngine, AtTheEngineRateEachCallRendersExactlyItsFrames) {
@@ -155,20 +158,28 @@ TEST(SynthEngine, AtAHigherHostRateACallRendersFewerEngineSamples) {
     EXPECT_LE(h.engine->output->heldFrames(), 2);
 }
 
-TEST(SynthEngine, AnEventPastTheLastEngineSampleIsHeardFromTheNextCall) {
-    EngineHarness h(96000);
-    h.params.noise_on = 1;
-    h.render(512);
-    const int32_t before = h.engine->sampleCounter;
-    h.noteOn(60, 400);
-    h.render(512);
-    ASSERT_LT(samplesRendered(*h.engine, before), 400);
-    EXPECT_TRUE(h.engine->notes().head().held); // applied after the block
-    EXPECT_EQ(h.display.gateLed, 10);
-    EXPECT_TRUE(std::all_of(h.left.begin(), h.left.end(), [](float x) { return x == 0.0f; }));
-    h.render(512);
+// An event that the call's engine samples do not reach acts at the first
+// engine sample of the next call, as one at that call's frame 0 would.
+TEST(SynthEngine, AnEventPastTheLastEngineSampleActsAtTheNextCallsFirstSample) {
+    EngineHarness late(96000), next(96000);
+    for (EngineHarness* h : {&late, &next}) {
+        h->params.noise_on = 1;
+        h->render(512);
+    }
+    const int32_t before = late.engine->sampleCounter;
+    late.noteOn(60, 400);
+    late.render(512);
+    next.render(512);
+    ASSERT_LT(samplesRendered(*late.engine, before), 400);
+    EXPECT_FALSE(late.engine->notes().head().held);
+    EXPECT_TRUE(std::all_of(late.left.begin(), late.left.end(), [](float x) { return x == 0.0f; }));
+    next.noteOn(60, 0);
+    for (EngineHarness* h : {&late, &next})
+        h->render(512);
+    EXPECT_TRUE(late.engine->notes().head().held);
+    EXPECT_TRUE(late.left == next.left);
     EXPECT_TRUE(
-        std::any_of(h.left.begin() + 1024, h.left.end(), [](float x) { return x != 0.0f; }));
+        std::any_of(late.left.begin() + 1024, late.left.end(), [](float x) { return x != 0.0f; }));
 }
 
 // Calls beyond one render's limits give the same stream as many small calls.

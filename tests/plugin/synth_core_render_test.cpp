@@ -1,5 +1,6 @@
 #include "core_test_support.h"
 #include "params/parameters.h"
+#include "tests/support/pitch_measure.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,65 @@ TEST(CoreRender, TimeInformationFeedsTheBlockAndTheSyncedLfo) {
     EXPECT_EQ(audio.core.params().tempo, 90.0f);
     audio.block(l, r, 64, nullptr);
     EXPECT_EQ(audio.core.params().tempo, 90.0f);
+}
+
+// The rate a block plays at: a usable one in its time information, else the
+// last usable rate the host set or reported.
+TEST(CoreRender, TheSampleRateComesFromTheHostAndTheTimeInformation) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    enum class Call { None, Taken, Refused }; // a setSampleRate call before the block
+    struct Step {
+        double set; // its rate
+        Call call;
+        bool hasTime;    // the block brings time information
+        double timeRate; // its rate
+        int32_t expected;
+    };
+    const Step steps[] = {
+        {48000.0, Call::Taken, false, 0.0, 48000},    // seeds the rate without time information
+        {0.0, Call::None, true, 0.0, 48000},          // a rate of 0 in the time information
+        {0.0, Call::None, true, nan, 48000},          // no number
+        {96000.0, Call::Taken, false, 0.0, 96000},    // set again
+        {0.0, Call::Refused, false, 0.0, 96000},      // unusable rates keep the last one
+        {-44100.0, Call::Refused, false, 0.0, 96000}, //
+        {nan, Call::Refused, false, 0.0, 96000},      //
+        {inf, Call::Refused, false, 0.0, 96000},      //
+        {0.0, Call::None, true, 88200.0, 88200},      // a usable reported rate is used
+        {0.0, Call::None, false, 0.0, 88200},         // and kept
+        {37800.0, Call::Taken, true, 22050.0, 22050}, // the time information wins
+        {0.0, Call::None, true, -1.0, 22050},         //
+    };
+    TestCore audio;
+    std::vector<float> l, r;
+    for (const Step& s : steps) {
+        if (s.call != Call::None) {
+            EXPECT_EQ(audio.core.setSampleRate(s.set), s.call == Call::Taken) << s.set;
+        }
+        const HostTime time{s.timeRate, 0.0, 120.0, false};
+        audio.block(l, r, 64, s.hasTime ? &time : nullptr);
+        EXPECT_EQ(audio.core.params().sample_rate, s.expected)
+            << s.set << " " << s.hasTime << " " << s.timeRate;
+    }
+}
+
+// Without time information a set rate tunes the voice: A4 sounds at its
+// pitch, not at the engine rate's.
+TEST(CoreRender, ASetRateKeepsThePitchWithoutTimeInformation) {
+    double reference = 0.0;
+    for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        TestCore audio(rate);
+        audio.core.setSampleRate(rate);
+        audio.core.applyParameter(param::drift_amount, 0.0f);
+        audio.core.processMidi(0x90, 69, 100, 0);
+        std::vector<float> left;
+        while (left.size() < static_cast<size_t>(rate))
+            audio.record(left, 512);
+        const double hz = measuredFrequency(left, rate, static_cast<size_t>(rate * 0.3f));
+        if (reference == 0.0) reference = hz;
+        ASSERT_GT(reference, 50.0);
+        EXPECT_NEAR(cents(hz, reference), 0.0, 1.0) << rate << ": " << hz << " Hz";
+    }
 }
 
 TEST(CoreRender, GateIndicatorIsPassedOnWhenItChanges) {
