@@ -29,6 +29,9 @@ public:
     void finishBlock();
 
     int32_t blockFrames() const { return wanted; }
+    // The host frame of this block that the next frame made will land on:
+    // frames handed to the host so far plus those waiting for it.
+    int32_t outputPosition() const { return copied + ring->available(); }
     // Host-rate frames made and not yet handed to the host.
     int32_t heldFrames() const { return ring->available(); }
 

@@ -47,7 +47,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
     output->startBlock(outputs, frames, params->sample_rate);
     noteList.limitPending(std::max(output->blockFrames() - 1, 0));
 
-    int32_t index = 0;
     while (output->needsMore()) {
         if (sampleCounter % kAgeingPeriod == 0) {
             wavetableCache->ageSlots();
@@ -58,7 +57,10 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
         params->smooth();
 
         EngineFrame frame;
-        controlStep(index);
+        // Note events carry host frames: each acts at the engine sample whose
+        // output reaches its frame, so its timing follows the host's clock at
+        // every rate (at the engine rate this is the sample's own index).
+        controlStep(output->outputPosition());
 
         const double v = sample.volumeEnvelope;
         if (v > kSilenceThreshold) {
@@ -73,7 +75,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
         }
 
         output->push(frame);
-        if (index < INT32_MAX) ++index;
     }
 
     // Events the last engine sample did not reach act at the next one,

@@ -1,7 +1,8 @@
 // How the host splits its frames into calls never changes what the engine
 // renders: at every host rate, the engine samples made after any run of calls
-// depend only on the frames asked for, so a held note sounds the same in one
-// block as in blocks of 1, of 0 and of random sizes.
+// depend only on the frames asked for, and a note event acts where the output
+// reaches its host frame, so a phrase sounds the same in one block as in
+// blocks of 1, of 0 and of random sizes, its events wherever they fall.
 #include "engine_harness.h"
 #include "tests/support/pitch_measure.h"
 
@@ -42,10 +43,28 @@ std::vector<int32_t> callSizes(const PartitionCase& p, int32_t total) {
     return sizes;
 }
 
-// A held A4 with noise, from the first frame on.
-void startNote(EngineHarness& h) {
+// A phrase with noise: note events at host frames that fall inside blocks of
+// every partition below (legato steps, a release, a new note).
+struct PhraseEvent {
+    int32_t frame;
+    int32_t note;
+    int32_t velocity; // 0: note-off
+};
+constexpr PhraseEvent kPhrase[] = {{0, 69, 100},   {3001, 72, 90}, {7777, 72, 0},   {9500, 64, 100},
+                                   {12345, 69, 0}, {12346, 64, 0}, {15003, 60, 80}, {18999, 60, 0}};
+
+// Renders the phrase in calls of the given sizes, each event queued in the
+// call that holds its frame, at its offset there.
+void playPhrase(EngineHarness& h, const std::vector<int32_t>& sizes) {
     h.params.noise_on = 1;
-    h.noteOn(69);
+    int32_t start = 0;
+    for (int32_t frames : sizes) {
+        for (const PhraseEvent& e : kPhrase)
+            if (e.frame >= start && e.frame < start + frames)
+                h.engine->queueNote(e.frame - start, e.note, e.velocity);
+        h.render(frames);
+        start += frames;
+    }
 }
 
 class Partitions : public testing::TestWithParam<int32_t> {};
@@ -53,14 +72,11 @@ class Partitions : public testing::TestWithParam<int32_t> {};
 TEST_P(Partitions, EveryPartitionRendersTheSingleBlock) {
     const int32_t rate = GetParam();
     EngineHarness single(rate);
-    startNote(single);
-    single.render(kFrames);
-    ASSERT_NE(single.left.back(), 0.0f);
+    playPhrase(single, {kFrames});
+    ASSERT_NE(single.left[9000], 0.0f);
     for (const PartitionCase& p : kPartitions) {
         EngineHarness split(rate);
-        startNote(split);
-        for (int32_t frames : callSizes(p, kFrames))
-            split.render(frames);
+        playPhrase(split, callSizes(p, kFrames));
         const std::string name =
             p.split == Split::Random ? "random" : "blocks of " + std::to_string(p.size);
         ASSERT_EQ(split.left.size(), single.left.size()) << name;
@@ -81,7 +97,8 @@ TEST(BlockPartition, CallsOfZeroFramesLeaveTheOnsetWhereItWas) {
             idle.render(0);
         EXPECT_EQ(idle.engine->output->heldFrames(), 0) << rate;
         for (EngineHarness* h : {&plain, &idle}) {
-            startNote(*h);
+            h->params.noise_on = 1;
+            h->noteOn(69);
             h->render(4096);
         }
         EXPECT_TRUE(idle.left == plain.left) << rate;

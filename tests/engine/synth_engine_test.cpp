@@ -158,28 +158,31 @@ TEST(SynthEngine, AtAHigherHostRateACallRendersFewerEngineSamples) {
     EXPECT_LE(h.engine->output->heldFrames(), 2);
 }
 
-// An event that the call's engine samples do not reach acts at the first
-// engine sample of the next call, as one at that call's frame 0 would.
-TEST(SynthEngine, AnEventPastTheLastEngineSampleActsAtTheNextCallsFirstSample) {
-    EngineHarness late(96000), next(96000);
-    for (EngineHarness* h : {&late, &next}) {
-        h->params.noise_on = 1;
-        h->render(512);
+// A note event acts where the output reaches its host frame, at every rate:
+// inside a block it sounds exactly as at frame 0 of a block split there.
+TEST(SynthEngine, AnEventInsideABlockActsWhereTheOutputReachesItsFrame) {
+    for (int32_t rate : {22050, 37800, 48000, 96000, 192000}) {
+        EngineHarness inside(rate), split(rate);
+        for (EngineHarness* h : {&inside, &split}) {
+            h->params.noise_on = 1;
+            h->render(512);
+        }
+        inside.noteOn(60, 400);
+        inside.render(512);
+        split.render(400);
+        split.noteOn(60, 0);
+        split.render(112);
+        for (EngineHarness* h : {&inside, &split})
+            h->render(512);
+        EXPECT_TRUE(inside.left == split.left) << rate;
+        // Silent until the event's frame (the resampler adds its latency on top).
+        EXPECT_TRUE(std::all_of(inside.left.begin(), inside.left.begin() + 512 + 400, [](float x) {
+            return x == 0.0f;
+        })) << rate;
+        EXPECT_TRUE(std::any_of(inside.left.begin() + 1024, inside.left.end(), [](float x) {
+            return x != 0.0f;
+        })) << rate;
     }
-    const int32_t before = late.engine->sampleCounter;
-    late.noteOn(60, 400);
-    late.render(512);
-    next.render(512);
-    ASSERT_LT(samplesRendered(*late.engine, before), 400);
-    EXPECT_FALSE(late.engine->notes().head().held);
-    EXPECT_TRUE(std::all_of(late.left.begin(), late.left.end(), [](float x) { return x == 0.0f; }));
-    next.noteOn(60, 0);
-    for (EngineHarness* h : {&late, &next})
-        h->render(512);
-    EXPECT_TRUE(late.engine->notes().head().held);
-    EXPECT_TRUE(late.left == next.left);
-    EXPECT_TRUE(
-        std::any_of(late.left.begin() + 1024, late.left.end(), [](float x) { return x != 0.0f; }));
 }
 
 // Calls beyond one render's limits give the same stream as many small calls.
