@@ -4,6 +4,7 @@
 #include "tests/editor/editor_fixture.h"
 
 #include "params/parameters.h"
+#include "tests/support/temp_patch_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -13,28 +14,6 @@
 namespace {
 
 using EditorPatch = EditorFixture;
-
-// A file in %TEMP% with a name of its own, removed with the object.
-class TempFile {
-public:
-    explicit TempFile(const char* tag) {
-        wchar_t folder[MAX_PATH];
-        GetTempPathW(MAX_PATH, folder);
-        path_ =
-            std::filesystem::path(folder) / ("corvel_editor_patch_" + std::string(tag) + "_" +
-                                             std::to_string(GetCurrentProcessId()) + ".repatch");
-    }
-    ~TempFile() { DeleteFileW(path()); }
-    const wchar_t* path() const { return path_.c_str(); }
-    std::string text() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The text the document gives the key, or "" when it has none.
 std::string writtenText(const std::string& document, const char* key) {
@@ -47,7 +26,7 @@ std::string writtenText(const std::string& document, const char* key) {
 } // namespace
 
 TEST_F(EditorPatch, LoadedValuesTellTheHostAndMoveTheControls) {
-    TempFile file("load");
+    TempPatchFile file("editor_load");
     file.write("<DaverizAdiro><Properties deviceProductID=\"com.quorvane.Corvel\">"
                "<Value property=\"cutoff\">0.25</Value>"
                "<Value property=\"mw_source\">5</Value>"
@@ -69,7 +48,7 @@ TEST_F(EditorPatch, SavedFileHoldsTheControlsAndThePluginsValueWithoutOne) {
     editor->parameterChanged(param::cutoff, 0.3f);
     editor->parameterChanged(param::mw_source, 1.0f);
     editor->parameterChanged(param::filter_circuit, 0.4f);
-    TempFile file("save");
+    TempPatchFile file("editor_save");
     ASSERT_TRUE(editor->savePatchFile(file.path()));
     const std::string document = file.text();
     EXPECT_EQ(writtenText(document, "cutoff"), "0.300000");

@@ -6,6 +6,7 @@
 #include "patch/patch_reader.h"
 #include "patch/patch_screen.h"
 #include "patch/patch_writer.h"
+#include "tests/support/temp_patch_file.h"
 
 #include <windows.h>
 
@@ -22,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-// A file in %TEMP% with a name of its own, removed with the object.
-class TempFile {
-public:
-    explicit TempFile(const char* tag) {
-        wchar_t folder[MAX_PATH];
-        GetTempPathW(MAX_PATH, folder);
-        path_ =
-            std::filesystem::path(folder) / ("corvel_patch_" + std::string(tag) + "_" +
-                                             std::to_string(GetCurrentProcessId()) + ".repatch");
-    }
-    ~TempFile() { DeleteFileW(path()); }
-    const wchar_t* path() const { return path_.c_str(); }
-    std::string text() const {
-        std::ifstream in(path_, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    void write(const std::string& text) const { std::ofstream(path_, std::ios::binary) << text; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Every parameter shows step 0 and value 0 unless told otherwise; a parameter
 // in `missing` has nothing to read.
@@ -116,7 +95,7 @@ TEST(PatchWriterOverASource, UsesTheSourcesStepOrValueAsEachParameterIsWritten) 
          "0.500000"},
     };
     for (const Case& c : cases) {
-        TempFile file("kinds");
+        TempPatchFile file("kinds");
         StandInSource source;
         source.shown = c.shown;
         ASSERT_TRUE(writePatchFile(file.path(), source)) << c.what;
@@ -129,18 +108,18 @@ TEST(PatchWriterOverASource, FailsWhenTheSourceLacksAValueItNeeds) {
     // without its Semi knob and its mode switch.
     for (const int32_t missing : {int32_t{param::pitch_range}, int32_t{param::osc2_freq_semitones},
                                   int32_t{param::osc3_freq_sensitivity}}) {
-        TempFile file("missing");
+        TempPatchFile file("missing");
         StandInSource source;
         source.missing = missing;
         EXPECT_FALSE(writePatchFile(file.path(), source)) << missing;
     }
-    TempFile file("complete");
+    TempPatchFile file("complete");
     EXPECT_TRUE(writePatchFile(file.path(), StandInSource{}));
     EXPECT_FALSE(writePatchFile(nullptr, StandInSource{}));
 }
 
 TEST(PatchReaderIntoASink, HandsTheSinkEachKnownValueInFileOrder) {
-    TempFile file("read");
+    TempPatchFile file("read");
     file.write("<DaverizAdiro version=\"1.0\">"
                "<Properties deviceProductID=\"com.quorvane.Corvel\" deviceVersion=\"1.0.0\">"
                "<Object name=\"custom_properties\">"
@@ -156,7 +135,7 @@ TEST(PatchReaderIntoASink, HandsTheSinkEachKnownValueInFileOrder) {
     EXPECT_EQ(sink.applied, expected);
 
     // Another device's file is still applied, but answers false.
-    TempFile other("other");
+    TempPatchFile other("other");
     other.write("<DaverizAdiro><Properties deviceProductID=\"com.example.Other\">"
                 "<Value property=\"cutoff\">0.5</Value></Properties></DaverizAdiro>");
     RecordingSink otherSink;
@@ -194,7 +173,7 @@ TEST(PatchFilesAtBadPaths, FailWithoutMakingOrApplyingAnything) {
         EXPECT_TRUE(sink.applied.empty()) << c.what;
     }
     EXPECT_EQ(GetFileAttributesW(absent.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing created";
-    TempFile never("never_written");
+    TempPatchFile never("never_written");
     RecordingSink sink;
     EXPECT_FALSE(readPatchFile(never.path(), sink)) << "a file that does not exist";
     EXPECT_TRUE(sink.applied.empty());
@@ -238,7 +217,7 @@ struct Reading {
 };
 
 Reading readText(const std::string& text) {
-    TempFile file("screen");
+    TempPatchFile file("screen");
     file.write(text);
     RecordingSink sink;
     Reading reading;
@@ -393,7 +372,7 @@ TEST(PatchReaderAtTheEdges, LargeFilesAnswerWithinASecond) {
         {"texts for one key up to the limit", texts, true, true},
     };
     for (const Case& c : cases) {
-        TempFile file("large");
+        TempPatchFile file("large");
         file.write(c.text);
         RecordingSink sink;
         const DWORD start = GetTickCount();
