@@ -2,6 +2,8 @@
 // client area through PrintWindow into a bitmap of the test's own.
 #pragma once
 
+#include "tests/support/drawn_pixels.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,27 +22,7 @@ struct Picture {
 
 // What the window shows, through PrintWindow into a DIB of our own.
 inline Picture capture(HWND window) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP target = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ previous = SelectObject(dc, target);
-    PrintWindow(window, dc, PW_CLIENTONLY);
-    GdiFlush();
-    Picture picture;
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-    picture.pixels.assign(pixels, pixels + kWidth * kHeight);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    DeleteObject(target);
-    return picture;
+    return {drawnPixels(kWidth, kHeight, [&](HDC dc) { PrintWindow(window, dc, PW_CLIENTONLY); })};
 }
 
 inline bool regionDiffers(const Picture& a, const Picture& b, int x, int y, int w, int h) {

@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_host.h"
+#include "tests/support/drawn_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -78,27 +79,10 @@ protected:
     // The whole picture painted into a 32-bit DIB, as top-down rows of
     // 0xAARRGGBB; then whatever `over` draws into the same DIB.
     std::vector<uint32_t> paintPicture(const std::function<void(HDC)>& over = {}) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = editor_t::kWidth;
-        info.bmiHeader.biHeight = -editor_t::kHeight;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HDC screen = GetDC(nullptr);
-        HBITMAP target = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC dc = CreateCompatibleDC(screen);
-        ReleaseDC(nullptr, screen);
-        HGDIOBJ previous = SelectObject(dc, target);
-        editor->paint(dc);
-        if (over) over(dc);
-        GdiFlush();
-        const uint32_t* pixels = static_cast<const uint32_t*>(bits);
-        std::vector<uint32_t> picture(pixels, pixels + editor_t::kWidth * editor_t::kHeight);
-        SelectObject(dc, previous);
-        DeleteDC(dc);
-        DeleteObject(target);
-        return picture;
+        return drawnPixels(editor_t::kWidth, editor_t::kHeight, [&](HDC dc) {
+            editor->paint(dc);
+            if (over) over(dc);
+        });
     }
 
     StandInHost host;
