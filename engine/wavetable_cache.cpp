@@ -26,10 +26,11 @@ WavetableCache::WavetableCache(ParameterBlock*, DisplayBlock*) {
     forwardFft = kiss_fftr_alloc(kCycle, 0, nullptr, nullptr);
     inverseFft = kiss_fftr_alloc(kCycle, 1, nullptr, nullptr);
     scratchTable.reset(new Table[kOscillators]());
+    tablePool = std::make_unique_for_overwrite<float[]>(static_cast<size_t>(kOscillators) * kSlots *
+                                                        kTableLength);
     workCycle.reset(new std::array<float, kCycle>[kOscillators]());
     workSpectrum.reset(new std::array<kiss_fft_cpx, kBins>[kOscillators]());
     for (int32_t o = 0; o < kOscillators; ++o) {
-        slots[o].reset(new WavetableSlot[kSlots]());
         currentTable[o] = previousTable[o] = scratchTable[o].data();
         source[o] = &waveFrames[0][0];
     }
@@ -59,37 +60,45 @@ int32_t WavetableCache::harmonicsFor(float increment) {
 
 const float* WavetableCache::acquire(int32_t o, int32_t harmonics, int32_t frame, WaveShape shape,
                                      int32_t shapeAmount, bool& rebuilt) {
-    WavetableSlot* own = slots[o].get();
-    auto matches = [&](const WavetableSlot& slot) {
-        return slot.built && slot.harmonics == harmonics && slot.frame == frame &&
-               slot.shape == shape && slot.shapeAmount == shapeAmount;
+    const WavetableKey* key = keys[o];
+    uint8_t* age = ages[o];
+    auto matches = [&](const WavetableKey& k) {
+        return k.built && k.harmonics == harmonics && k.frame == frame && k.shape == shape &&
+               k.shapeAmount == shapeAmount;
     };
 
     // Nearest to the last hit first, alternating downwards and upwards.
     const int32_t h = lastHit[o];
     for (int32_t r = 0; r < kSlots / 2; ++r) {
         for (const int32_t index : {(h - r + kSlots) % kSlots, (h + 1 + r) % kSlots}) {
-            if (matches(own[index])) {
-                own[index].age = 2;
+            if (matches(key[index])) {
+                age[index] = kUsedAge;
                 lastHit[o] = index;
                 rebuilt = false;
-                return own[index].table.data();
+                return table(o, index);
             }
         }
     }
 
     // Miss. Keep the playing table before the scan may choose its very slot.
+    // Before the first build that is slot 0's table, silent; its pool memory
+    // was never written, so the copy is of zeros instead.
     rebuilt = true;
-    scratchTable[o] = own[lastHit[o]].table;
+    if (key[lastHit[o]].built) {
+        const float* playing = table(o, lastHit[o]);
+        std::copy(playing, playing + kTableLength, scratchTable[o].begin());
+    } else {
+        scratchTable[o].fill(0.0f);
+    }
 
     // The first slot at age 0 from the cursor on; slot 0 when the scan wraps.
     int32_t t = replaceCursor[o];
-    while (own[t].age > 0) {
+    while (age[t] > 0) {
         t = (t + 1) % kSlots;
         if (t == 0) break;
     }
     replaceCursor[o] = (t + 1) % kSlots;
-    WavetableSlot& slot = own[t];
+    float* const built = table(o, t);
 
     // A change of the harmonic count alone reuses the forward spectrum.
     if (!(workValid[o] && workFrame[o] == frame && workShape[o] == shape &&
@@ -108,30 +117,27 @@ const float* WavetableCache::acquire(int32_t o, int32_t harmonics, int32_t frame
 
     // Band-limit: bins 0..n kept, the rest (always the Nyquist bin) cleared.
     const int32_t kept = std::clamp(harmonics, 0, kMaxHarmonics) + 1;
-    std::copy(workSpectrum[o].begin(), workSpectrum[o].begin() + kept, slot.spectrum.begin());
-    std::fill(slot.spectrum.begin() + kept, slot.spectrum.end(), kiss_fft_cpx{0.0f, 0.0f});
+    std::copy(workSpectrum[o].begin(), workSpectrum[o].begin() + kept, bandSpectrum.begin());
+    std::fill(bandSpectrum.begin() + kept, bandSpectrum.end(), kiss_fft_cpx{0.0f, 0.0f});
 
     // The inverse transform is unnormalised.
-    kiss_fftri(inverseFft, slot.spectrum.data(), slot.table.data());
+    kiss_fftri(inverseFft, bandSpectrum.data(), built);
     constexpr float kScale = 1.0f / kCycle;
     for (int32_t s = 0; s < kCycle; ++s)
-        slot.table[s] *= kScale;
-    slot.table[kCycle] = slot.table[0];
+        built[s] *= kScale;
+    built[kCycle] = built[0];
 
-    slot.harmonics = harmonics;
-    slot.frame = frame;
-    slot.shape = shape;
-    slot.shapeAmount = shapeAmount;
-    slot.built = true;
-    slot.age = 2;
+    keys[o][t] = WavetableKey{harmonics, frame, shape, shapeAmount, true};
+    age[t] = kUsedAge;
     lastHit[o] = t;
-    return slot.table.data();
+    return built;
 }
 
 void WavetableCache::ageSlots() {
-    for (int32_t o = 0; o < kOscillators; ++o)
-        for (int32_t s = 0; s < kSlots; ++s)
-            if (slots[o][s].age > 0) --slots[o][s].age;
+    // Branch-free over the flat array, so that it runs in vector lanes.
+    uint8_t* age = &ages[0][0];
+    for (int32_t s = 0; s < kOscillators * kSlots; ++s)
+        age[s] = static_cast<uint8_t>(age[s] - (age[s] > 0 ? 1 : 0));
 }
 
 EngineFrame WavetableCache::read(const float* const* tables, const EngineFrame& phase) const {

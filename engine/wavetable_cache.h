@@ -3,7 +3,9 @@
 // that keeps only the harmonics below the Nyquist frequency of its pitch. A
 // copy costs a forward and an inverse 2048-point real FFT, so each oscillator
 // keeps up to 1024 finished copies, found again nearest-first by their key and
-// rebuilt into a free slot only on a miss. About 50 MB per cache.
+// rebuilt into a free slot only on a miss. The slot tables take 25 MB of
+// address space per cache, but a table's pages become resident only when it is
+// first built: the pool is never written before that.
 #pragma once
 
 #include "engine/display_block.h"
@@ -27,11 +29,11 @@ enum class WaveShape : int32_t {
 // replaces the cycle.
 void shapeSyncRead(float* cycle, float x);
 
-struct WavetableSlot {
-    std::array<float, 2049> table{};           // one cycle; sample 2048 repeats sample 0
-    std::array<kiss_fft_cpx, 1025> spectrum{}; // what the table was made from
-    int32_t age = 0;                           // 2 when used, lowered by the ageing
-    int32_t harmonics = -1;                    // the key; unset until first built
+// What a slot's table was built from; unset until first built, so that an
+// unbuilt slot matches no key. Kept apart from the tables so that the search
+// walks 20 bytes a slot instead of a table's 8 KB.
+struct WavetableKey {
+    int32_t harmonics = -1;
     int32_t frame = -1;
     WaveShape shape = static_cast<WaveShape>(-1);
     int32_t shapeAmount = -1;
@@ -46,7 +48,10 @@ struct WavetableCache {
     static constexpr int32_t kFrames = 256; // frames of the source table
     static constexpr int32_t kMaxHarmonics = 1023;
 
-    using Table = std::array<float, kCycle + 1>;
+    static constexpr int32_t kTableLength = kCycle + 1; // sample 2048 repeats sample 0
+    static constexpr int32_t kUsedAge = 2;              // a slot's age when used
+
+    using Table = std::array<float, kTableLength>;
 
     // Neither argument is read; source cycles come from waveFrames.
     WavetableCache(ParameterBlock* params, DisplayBlock* display);
@@ -69,6 +74,11 @@ struct WavetableCache {
     // Audio thread: every slot age above 0 drops by 1.
     void ageSlots();
 
+    // The table of an oscillator's slot; meaningful once keys says it is built.
+    float* table(int32_t oscillator, int32_t slot) const {
+        return tablePool.get() + (static_cast<size_t>(oscillator) * kSlots + slot) * kTableLength;
+    }
+
     // Audio thread: the table readers, lane i for oscillator i, lane 3 reads 0.
     // The advancing readers read at the phase before the advance, then smooth
     // the increment (0.8 old + 0.2 new) and move and wrap the phase.
@@ -84,9 +94,19 @@ struct WavetableCache {
     const float* currentTable[kOscillators];  // set by the oscillator bank
     const float* previousTable[kOscillators]; // the table it crossfades from
     std::unique_ptr<Table[]> scratchTable;    // [oscillator]
-    std::unique_ptr<WavetableSlot[]> slots[kOscillators];
+    // Every slot's table, oscillator-major, allocated up front and never
+    // written before its first build (no zero fill), so the audio thread
+    // allocates nothing and only first touches a page when it builds a table.
+    std::unique_ptr<float[]> tablePool;
+    WavetableKey keys[kOscillators][kSlots];
+    // Ages in one compact array: the ageing walks 3 KB rather than 3,072
+    // fields scattered through the tables. 2 when used, 0 when free.
+    uint8_t ages[kOscillators][kSlots] = {};
     std::unique_ptr<std::array<float, kCycle>[]> workCycle; // [oscillator]
     std::unique_ptr<std::array<kiss_fft_cpx, kBins>[]> workSpectrum;
+    // The band-limited spectrum of the table being built: the inverse
+    // transform's input, read by nothing else, so one serves every slot.
+    std::array<kiss_fft_cpx, kBins> bandSpectrum{};
     int32_t workFrame[kOscillators] = {-1, -1, -1};
     WaveShape workShape[kOscillators] = {WaveShape::None, WaveShape::None, WaveShape::None};
     int32_t workShapeAmount[kOscillators] = {-1, -1, -1};

@@ -128,7 +128,7 @@ TEST(OscillatorBank, SyncThresholdIsEightHertzPerSubSample) {
         b.set(0, c.master, kSineWave);
         b.set(1, 3.0f * c.master, kSineWave);
         b.render(130, 1); // past the second refresh
-        const WavetableSlot& slot = b.cache->slots[1][b.cache->lastHit[1]];
+        const WavetableKey& slot = b.cache->keys[1][b.cache->lastHit[1]];
         EXPECT_EQ(slot.shape == WaveShape::SyncRead, c.synced);
         EXPECT_EQ(b.bank->readIncrement.lane[1] == b.bank->increment.lane[0], c.synced);
         if (c.synced && !c.fm) {
@@ -167,7 +167,7 @@ TEST(OscillatorBank, SyncedSlaveFarBelowTheMasterIsSilent) {
     b.set(0, 8000.0f, kSilentWave);
     b.set(1, 10.0f, kSineWave);
     const auto out = b.render(1000, 1);
-    EXPECT_EQ(b.cache->slots[1][b.cache->lastHit[1]].shapeAmount, 0);
+    EXPECT_EQ(b.cache->keys[1][b.cache->lastHit[1]].shapeAmount, 0);
     for (size_t n = 64; n < out.size(); ++n)
         ASSERT_NEAR(out[n], 0.0f, 1e-6f) << n;
 }
@@ -185,10 +185,10 @@ TEST(OscillatorBank, FmKeepsPitchAndLevel) {
     const auto out = modulated.render(22050, 0);
     EXPECT_NEAR(cents(measuredFrequency(out, kEngineRate, 300), 440.0), 0.0, 1.0);
     EXPECT_NEAR(rms(out, 300) / rms(reference, 300), 1.0, 0.01);
-    EXPECT_EQ(modulated.cache->slots[0][modulated.cache->lastHit[0]].harmonics,
+    EXPECT_EQ(modulated.cache->keys[0][modulated.cache->lastHit[0]].harmonics,
               WavetableCache::harmonicsFor(440.0f / 44100.0f / 4.0f));
     EXPECT_GT(WavetableCache::harmonicsFor(440.0f / 44100.0f / 4.0f),
-              plain.cache->slots[0][plain.cache->lastHit[0]].harmonics);
+              plain.cache->keys[0][plain.cache->lastHit[0]].harmonics);
 
     // A live modulator bends the phase but not its average rate: over whole
     // modulator cycles oscillator 1 still makes 440 cycles per second.

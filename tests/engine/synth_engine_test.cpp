@@ -79,7 +79,7 @@ TEST(SynthEngine, GateOnLightsWithNoKeyAtAll) {
 
 TEST(SynthEngine, WavetablesAgeOnTheFirstSampleAndEvery1024thAcrossCalls) {
     EngineHarness h;
-    int32_t& age = h.engine->wavetableCache->slots[1][500].age;
+    uint8_t& age = h.engine->wavetableCache->ages[1][500];
     age = 5;
     h.render(1);
     EXPECT_EQ(age, 4); // the very first engine sample

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <vector>
@@ -132,13 +133,7 @@ TEST_F(WavetableCacheTest, HitsReturnTheBuiltSlotNearestFirst) {
     // Two slots holding one key: the search alternates down and up from the
     // last hit, so the nearer one wins and a tie goes downwards.
     auto plant = [this](int index) {
-        WavetableSlot& slot = cache->slots[1][index];
-        slot = WavetableSlot{};
-        slot.harmonics = 7;
-        slot.frame = 9;
-        slot.shape = WaveShape::None;
-        slot.shapeAmount = 0;
-        slot.built = true;
+        cache->keys[1][index] = WavetableKey{7, 9, WaveShape::None, 0, true};
     };
     plant(5);
     plant(9);
@@ -149,10 +144,10 @@ TEST_F(WavetableCacheTest, HitsReturnTheBuiltSlotNearestFirst) {
                  {1000, 5}, {1023, 5}, {600, 5}}; // from 600 the upward search wraps to 5 first
     for (const auto& k : cases) {
         cache->lastHit[1] = k.lastHit;
-        EXPECT_EQ(acquire(1, 7, 9), cache->slots[1][k.found].table.data()) << k.lastHit;
+        EXPECT_EQ(acquire(1, 7, 9), cache->table(1, k.found)) << k.lastHit;
         EXPECT_FALSE(rebuilt);
         EXPECT_EQ(cache->lastHit[1], k.found);
-        EXPECT_EQ(cache->slots[1][k.found].age, 2);
+        EXPECT_EQ(cache->ages[1][k.found], 2);
     }
 }
 
@@ -189,7 +184,7 @@ TEST_F(WavetableCacheTest, SameKeyIsBuiltOncePerOscillator) {
 
 TEST_F(WavetableCacheTest, ReplacementScanTakesAgeZeroOrSlotZero) {
     for (int s = 0; s < WavetableCache::kSlots; ++s)
-        cache->slots[0][s].age = 0;
+        cache->ages[0][s] = 0;
     const struct {
         int cursor;
         std::vector<int> busy; // slots with an age above 0
@@ -204,9 +199,9 @@ TEST_F(WavetableCacheTest, ReplacementScanTakesAgeZeroOrSlotZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cursor);
         for (int s = 0; s < WavetableCache::kSlots; ++s)
-            cache->slots[0][s].age = 0;
+            cache->ages[0][s] = 0;
         for (int s : c.busy)
-            cache->slots[0][s].age = 2;
+            cache->ages[0][s] = 2;
         cache->replaceCursor[0] = c.cursor;
         acquire(0, 1, ++key);
         ASSERT_TRUE(rebuilt);
@@ -217,11 +212,11 @@ TEST_F(WavetableCacheTest, ReplacementScanTakesAgeZeroOrSlotZero) {
     // Every slot from the cursor to the end in use: slot 0 is taken whatever
     // its age, and slots 1..999 are never looked at.
     for (int s = 0; s < WavetableCache::kSlots; ++s)
-        cache->slots[0][s].age = s >= 1000 || s == 0 ? 2 : 0;
+        cache->ages[0][s] = s >= 1000 || s == 0 ? 2 : 0;
     cache->replaceCursor[0] = 1000;
     const float* table = acquire(0, 77, 77);
     EXPECT_TRUE(rebuilt);
-    EXPECT_EQ(table, cache->slots[0][0].table.data());
+    EXPECT_EQ(table, cache->table(0, 0));
     EXPECT_EQ(cache->replaceCursor[0], 1);
 }
 
@@ -230,9 +225,9 @@ TEST_F(WavetableCacheTest, AgeingFreesSlotsAfterTwoRounds) {
     acquire(0, 6, 5); // slot 1
     cache->replaceCursor[0] = 0;
     cache->ageSlots();
-    EXPECT_EQ(cache->slots[0][0].age, 1);
-    EXPECT_EQ(cache->slots[0][2].age, 0); // never below 0
-    acquire(0, 7, 5);                     // both still in use: the next free one
+    EXPECT_EQ(cache->ages[0][0], 1);
+    EXPECT_EQ(cache->ages[0][2], 0); // never below 0
+    acquire(0, 7, 5);                // both still in use: the next free one
     EXPECT_EQ(cache->lastHit[0], 2);
     cache->ageSlots();
     cache->ageSlots();
@@ -260,6 +255,44 @@ TEST_F(WavetableCacheTest, ScratchHoldsThePlayingTableWhenItsSlotIsReplaced) {
         differing += fresh[s] != old[s];
     }
     EXPECT_GT(differing, 1000);
+}
+
+// The table pool is never cleared: what its memory held before a slot's first
+// build reaches neither a table nor the scratch copy. A pool full of NaN gives
+// a fresh cache's very tables, and the first miss still fades from silence.
+TEST_F(WavetableCacheTest, UnwrittenPoolMemoryNeverReachesATable) {
+    auto poisoned = std::make_unique<WavetableCache>(&params, &display);
+    for (auto& source : poisoned->source)
+        source = frames.data();
+    float* pool = poisoned->table(0, 0);
+    std::fill(pool, pool + WavetableCache::kOscillators * WavetableCache::kSlots * (kCycle + 1),
+              std::nanf(""));
+
+    const struct {
+        int oscillator, harmonics, frame;
+        WaveShape shape;
+        int amount;
+    } steps[] = {
+        {0, 40, 100, WaveShape::None, 0},    {1, 0, 3, WaveShape::None, 0},
+        {0, 41, 100, WaveShape::None, 0},    {0, 40, 100, WaveShape::None, 0},
+        {2, 7, 0, WaveShape::SyncRead, 512}, {1, 1023, 255, WaveShape::None, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.oscillator << " " << step.harmonics);
+        bool freshRebuilt = false, poisonedRebuilt = false;
+        const float* expected = cache->acquire(step.oscillator, step.harmonics, step.frame,
+                                               step.shape, step.amount, freshRebuilt);
+        const float* got = poisoned->acquire(step.oscillator, step.harmonics, step.frame,
+                                             step.shape, step.amount, poisonedRebuilt);
+        EXPECT_EQ(poisonedRebuilt, freshRebuilt);
+        EXPECT_EQ(std::memcmp(got, expected, (kCycle + 1) * sizeof(float)), 0);
+        EXPECT_EQ(std::memcmp(poisoned->scratchTable[step.oscillator].data(),
+                              cache->scratchTable[step.oscillator].data(),
+                              (kCycle + 1) * sizeof(float)),
+                  0);
+    }
+    for (int s = 0; s <= kCycle; ++s)
+        ASSERT_EQ(poisoned->scratchTable[1][s], 0.0f) << s; // its first miss: silence
 }
 
 // The synced read: amount 256 reads the source almost exactly once per cycle,
