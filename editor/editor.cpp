@@ -52,10 +52,6 @@ HRSRC findImage(int32_t image) {
     return FindResourceA(moduleInstance, name, "PNG");
 }
 
-HBITMAP loadImage(int32_t image, int32_t w, int32_t h) {
-    return loadPngResourceBitmap(findImage(image), w, h);
-}
-
 // The value the controls show of a normalized value: within 0..1, NaN as 0.
 // The parameter itself keeps what it was sent; only its control is bounded.
 float shownValue(float value) {
@@ -70,9 +66,8 @@ editor_t::editor_t(EditorHost& host) : AEffEditor(nullptr), host(host) {
     systemWindow = nullptr;
     Gdiplus::GdiplusStartupInput input; // version 1, no debug callback, no suppression
     if (Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr) != Gdiplus::Ok) gdiplus_token = 0;
-    for (int32_t i = 0; i < kBitmapCount; ++i)
-        bitmaps[i] = loadImage(kPictures[i].image, kPictures[i].w, kPictures[i].h);
     buildControls();
+    loadImages();
     controls[kPitchBendSlot].knob->sensitivity = kWheelSensitivity;
     controls[kModWheelSlot].knob->sensitivity = kWheelSensitivity;
     rect = new ERect{0, 0, static_cast<int16_t>(kHeight), static_cast<int16_t>(kWidth)};
@@ -86,8 +81,6 @@ editor_t::~editor_t() {
     // A host that deletes the plug-in with the editor still open must not leave
     // a window behind that points at this object.
     if (window) close();
-    for (HBITMAP& bitmap : bitmaps)
-        if (bitmap) DeleteObject(bitmap);
     if (gdiplus_token) Gdiplus::GdiplusShutdown(gdiplus_token);
     freeControls();
     if (program_menu) DestroyMenu(program_menu);
@@ -118,7 +111,7 @@ void editor_t::buildControls() {
         k->h = layout.h;
         k->frame_count = layout.frames;
         k->step_count = layout.steps;
-        k->strip = loadImage(layout.image, layout.w, layout.frames * layout.h);
+        k->strip = nullptr; // from loadImages
         k->drawn_frame = -1;
         k->last_step = -1;
         k->anchor_y = -1;
@@ -143,12 +136,23 @@ void editor_t::buildControls() {
 
 void editor_t::freeControls() {
     for (control_t& control : controls) {
-        if (control.knob) {
-            if (control.knob->strip) DeleteObject(control.knob->strip);
-            delete control.knob;
-        }
+        delete control.knob; // its strip belongs to the shared images
         if (control.selector) control.selector->destroy();
         control = control_t{};
+    }
+}
+
+// The pictures and strips come from the process's shared images: decoded by
+// the first editor, only looked up by every later one.
+void editor_t::loadImages() {
+    for (int32_t i = 0; i < kBitmapCount; ++i)
+        bitmaps[i] = images.image(moduleInstance, findImage(kPictures[i].image), kPictures[i].w,
+                                  kPictures[i].h);
+    for (int32_t slot = 0; slot < kControlCount; ++slot) {
+        const control_layout_t& layout = controlLayout[slot];
+        if (knob_t* k = controls[slot].knob)
+            k->strip = images.image(moduleInstance, findImage(layout.image), layout.w,
+                                    layout.frames * layout.h);
     }
 }
 

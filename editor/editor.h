@@ -1,8 +1,9 @@
 // The plug-in's editor: one per instance, built with the plug-in and living as
 // long as it, so that its images and its 70 controls exist also while no window
-// is open. The host opens it on a window of its own; the editor then shows a
-// 1024 x 564 child window painted through a back buffer, a tracking tooltip
-// and a 100 ms tooltip timer, and destroys them again at close.
+// is open (the images are the process's shared ones). The host opens it on a
+// window of its own; the editor then shows a 1024 x 564 child window painted
+// through a back buffer, a tracking tooltip and a 100 ms tooltip timer, and
+// destroys them again at close.
 //
 // Threads: everything runs on the host's user-interface thread except
 // parameterChanged and showActivity, which the audio thread calls too; they
@@ -13,6 +14,7 @@
 #include "editor/editor_host.h"
 #include "editor/knob.h"
 #include "editor/selector.h"
+#include "editor/shared_images.h"
 #include "vst/aeff_editor.h"
 
 #include <windows.h>
@@ -39,7 +41,7 @@ struct editor_t : public AEffEditor {
     static constexpr UINT_PTR kTooltipTimer = 0;
     static constexpr UINT kTooltipPeriodMs = 100;
 
-    // Host thread creating the plug-in: loads the images, builds the controls.
+    // Host thread creating the plug-in: takes the images, builds the controls.
     // The editor reaches its plug-in only through host, which outlives it.
     explicit editor_t(EditorHost& host);
     // Host thread deleting the plug-in.
@@ -138,7 +140,8 @@ struct editor_t : public AEffEditor {
     int32_t patch_count = 0;
     int32_t patch_index = 0;
     wchar_t patch_paths[kPatchPathCount][kPatchPathSize] = {};
-    HBITMAP bitmaps[kBitmapCount] = {};
+    SharedImages images;                // this editor's hold on the process's images
+    HBITMAP bitmaps[kBitmapCount] = {}; // shared, read-only
     int32_t click_x = 0, click_y = 0;
     int32_t mouse_x = 0, mouse_y = 0;
     int32_t cursor_screen_x = 0, cursor_screen_y = 0;
@@ -146,6 +149,8 @@ struct editor_t : public AEffEditor {
 
 private:
     void buildControls();
+    // Host thread, at construction: the pictures and strips from images.
+    void loadImages();
     void freeControls();
     void updateTooltip();
     void resetKnob(int32_t slot);

@@ -16,7 +16,7 @@
 int32_t stepForValue(float value, int32_t n);
 
 struct knob_t {
-    HBITMAP strip; // owned: frame_count frames of w x h, frame 0 on top
+    HBITMAP strip; // shared, read-only: frame_count frames of w x h, frame 0 on top
     int32_t frame_count;
     int32_t anchor_y;     // screen y of the pointer at the last drag step
     int32_t drawn_frame;  // frame drawn by the last paint, -1 before
