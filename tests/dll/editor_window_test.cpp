@@ -239,6 +239,40 @@ TEST_F(EditorWindow, InstancesKeepTheirOwnWindowsAndControls) {
     ASSERT_NE(open(), nullptr);
 }
 
+// The instances of one process draw one set of decoded images: deleting the
+// instance that decoded them leaves every picture of the others whole, and an
+// instance made after the last one is gone decodes them afresh.
+TEST_F(EditorWindow, DeletingAnInstanceLeavesTheOthersPicturesWhole) {
+    HWND first = open();
+    ASSERT_NE(first, nullptr);
+    const Picture reference = capture(first);
+    PluginHost second, third;
+    ASSERT_NE(second.start(), nullptr) << second.error();
+    ASSERT_NE(third.start(), nullptr) << third.error();
+    HWND secondWindow = open(second);
+    ASSERT_NE(secondWindow, nullptr);
+    EXPECT_FALSE(regionDiffers(reference, capture(secondWindow), 0, 0, kWidth, kHeight));
+
+    host.closeEditor();
+    host.close(); // the instance that decoded the images
+    second.setParameter(40, 0.0f);
+    second.setParameter(40, 0.75f); // Cutoff away and back: a fresh paint
+    EXPECT_FALSE(regionDiffers(reference, capture(secondWindow), 0, 0, kWidth, kHeight));
+    HWND thirdWindow = open(third); // opened only after the first instance is gone
+    ASSERT_NE(thirdWindow, nullptr);
+    EXPECT_FALSE(regionDiffers(reference, capture(thirdWindow), 0, 0, kWidth, kHeight));
+
+    second.closeEditor();
+    second.close();
+    third.closeEditor();
+    third.close();
+    PluginHost later;
+    ASSERT_NE(later.start(), nullptr) << later.error();
+    HWND laterWindow = open(later);
+    ASSERT_NE(laterWindow, nullptr);
+    EXPECT_FALSE(regionDiffers(reference, capture(laterWindow), 0, 0, kWidth, kHeight));
+}
+
 TEST_F(EditorWindow, ParameterChangesFromAnotherThreadReachTheControls) {
     HWND window = open();
     ASSERT_NE(window, nullptr);
