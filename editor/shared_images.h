@@ -28,6 +28,6 @@ public:
     // GDI+ must have been started.
     HBITMAP image(HMODULE module, HRSRC resource, int width, int height);
 
-    // Any thread: how many decoded images the process holds now.
+    // Host or user-interface thread: how many decoded images the process holds.
     static int heldCount();
 };
