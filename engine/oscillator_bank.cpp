@@ -120,6 +120,6 @@ void OscillatorBank::decimate() {
             lane *= 0.25f; // the taps sum to about 4
         decimatedRing.push(acc);
         oversampledRing.readIndex =
-            (oversampledRing.readIndex + kOversampling) & RingBuffer<EngineFrame>::kIndexMask;
+            (oversampledRing.readIndex + kOversampling) & oversampledRing.kIndexMask;
     }
 }

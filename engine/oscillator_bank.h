@@ -36,8 +36,10 @@ struct OscillatorBank {
     EngineFrame output;         // the frame being produced; then the last one returned
     EngineFrame previousOutput; // the read from the previous tables during a crossfade
     const Decimate4Kernel* fir = &sharedOversamplingFir();
-    RingBuffer<EngineFrame> oversampledRing;
-    RingBuffer<EngineFrame> decimatedRing;
+    // The decimator looks 63 consumed sub-samples back behind the 4 unread
+    // ones, so 68 is the least that serves; one frame at most waits decimated.
+    RingBuffer<EngineFrame, 128> oversampledRing;
+    RingBuffer<EngineFrame, 4> decimatedRing;
     int32_t crossfade = 0; // frames since the last table change; 64 = none running
     WavetableCache* cache;
     EngineFrame phase; // cycles, 0..1
