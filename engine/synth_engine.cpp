@@ -1,5 +1,7 @@
 #include "engine/synth_engine.h"
 
+#include "params/parameter_limits.h"
+
 #include <algorithm>
 
 namespace {
@@ -30,6 +32,7 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     noteList.copyFrom(outgoing.noteList);
 
     filterChain.forgetCoefficients();
+    filterChain.clearIfNotFinite();
 
     pitch.takeVoiceFrom(outgoing.pitch);
     lfo.phase = outgoing.lfo.phase;
@@ -84,5 +87,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
     output->finishBlock();
 
     display->gateLed =
-        noteList.head().held || choiceOf<GateSource>(params->gate) == GateSource::On ? 10 : 0;
+        noteList.head().held || choiceOf<GateSource>(limited::gate(*params)) == GateSource::On ? 10
+                                                                                               : 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/voice_envelopes.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ VoiceEnvelopes::VoiceEnvelopes(ParameterBlock* params)
     : filter(kFilterKind, params), volume(kVolumeKind, params), params(params) {}
 
 void VoiceEnvelopes::startSample(bool keyHeld, int32_t sampleCounter) {
-    const GateSource gate = choiceOf<GateSource>(params->gate);
+    const GateSource gate = choiceOf<GateSource>(limited::gate(*params));
     const GateSource before = choiceOf<GateSource>(lastGate);
     filterValue_ = valueForSample(filter, filterValue_, gate, before, keyHeld, sampleCounter);
     volumeValue_ = valueForSample(volume, volumeValue_, gate, before, keyHeld, sampleCounter);
