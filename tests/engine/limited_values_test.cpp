@@ -49,15 +49,27 @@ void applyBase(ParameterBlock& p, Routing routing, int32_t heard) {
         int32_t index;
         float value;
     } base[] = {
-        {param::osc2_on, 1.0f},      {param::osc3_on, 1.0f},        {param::noise_on, 1.0f},
-        {param::mod_wheel, 0.6f},    {param::mw_amount, 0.7f},      {param::on_amount, 0.5f},
-        {param::resonance, 0.4f},    {param::filter_amount, 0.8f},  {param::volume_attack, 0.2f},
-        {param::filter_decay, 0.3f}, {param::filter_sustain, 0.4f}, {param::volume_release, 0.3f},
-        {param::osc1_wave, 0.3f},    {param::glide_rate, 0.4f},     {param::lfo_rate_normal, 0.6f},
+        {param::osc2_on, 1.0f},
+        {param::osc3_on, 1.0f},
+        {param::noise_on, 1.0f},
+        {param::mod_wheel, 0.6f},
+        {param::mw_amount, 0.7f},
+        {param::on_amount, 0.5f},
+        {param::resonance, 0.4f},
+        {param::filter_amount, 0.8f},
+        {param::volume_attack, 0.2f},
+        {param::filter_decay, 0.3f},
+        {param::filter_sustain, 0.4f},
+        {param::volume_release, 0.3f},
+        {param::osc1_wave, 0.3f},
+        {param::glide_rate, 0.4f},
+        {param::lfo_rate_normal, 0.6f},
         {param::pitch_bend, 0.7f},
         // Away from the centre, so that the frequency modes differ.
-        {param::osc2_freq_sensitive, 0.8f}, {param::osc2_freq_semitones, 0.3f},
-        {param::osc3_freq_sensitive, 0.2f}, {param::osc3_freq_semitones, 0.8f},
+        {param::osc2_freq_sensitive, 0.8f},
+        {param::osc2_freq_semitones, 0.3f},
+        {param::osc3_freq_sensitive, 0.2f},
+        {param::osc3_freq_semitones, 0.8f},
     };
     for (const auto& b : base)
         applyParameterValue(p, b.index, b.value);
