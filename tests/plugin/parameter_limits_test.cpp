@@ -191,4 +191,47 @@ TEST(ParameterLimits, RandomBytesNeverSoundLouderThanTheRangesAllow) {
     }
 }
 
+// The core reads the stored steps limited too: a structural switch moved
+// outside its range from its nearest end exchanges no engine, and an LFO Sync
+// past the list follows the song as "Sync" does.
+TEST(ParameterLimits, TheCoreHearsStepsOutsideTheirRangeAsTheNearestEnd) {
+    struct Case {
+        int32_t index;
+        float outside;
+    };
+    // Each stored as a step outside the list.
+    const Case cases[] = {
+        {param::osc1_on, -2.0f},  {param::osc2_on, 2.0f},        {param::osc3_on, 1000.0f},
+        {param::noise_on, -5.0f}, {param::mode, 10.0f},          {param::lp_poles, -1.0f},
+        {param::hp_poles, 2.0f},  {param::filter_circuit, 2.0f}, {param::lfo_sync, 10.0f},
+    };
+    // A playing song, and the LFO heard on the pitch.
+    const HostTime time{44100.0, 3.3, 140.0, true};
+    for (const Case& c : cases) {
+        const float nearest = c.outside > 0.0f ? 1.0f : 0.0f;
+        Listening stored, limited;
+        for (Listening* l : {&stored, &limited}) {
+            l->apply(param::mod_wheel, 1.0f);
+            l->apply(param::mw_amount, 1.0f);
+            l->apply(c.index, nearest);
+            l->instance.noteOn(57, 100);
+        }
+        std::vector<float> heard[2];
+        for (int32_t b = 0; b < 30; ++b) {
+            if (b == 10) {
+                stored.apply(c.index, c.outside);
+                limited.apply(c.index, nearest);
+            }
+            for (Listening* l : {&stored, &limited}) {
+                l->instance.block(l->left, l->right, kBlockFrames, &time);
+                heard[l == &limited].insert(heard[l == &limited].end(), l->left.begin(),
+                                            l->left.end());
+            }
+        }
+        EXPECT_EQ(heard[0], heard[1]) << "parameter " << c.index << " at " << c.outside;
+        const float readBack = stored.instance.core.parameter(c.index);
+        EXPECT_TRUE(readBack < 0.0f || readBack > 1.0f) << "parameter " << c.index;
+    }
+}
+
 } // namespace
