@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -72,6 +73,15 @@ double modulatedRate(double rate, double busValue) {
 }
 
 } // namespace
+
+void Lfo::clearIfNotFinite() {
+    for (double v :
+         {phase, rateHz, triangle, square, sampleHold, sampleHoldSmoothed, sampleHoldSmoother})
+        if (!std::isfinite(v)) {
+            *this = Lfo{};
+            return;
+        }
+}
 
 void Lfo::process(const ParameterBlock& p, BusValues& buses, NoiseSource& noise) {
     rateHz = p.lfo_rate_hz;

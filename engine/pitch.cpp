@@ -50,6 +50,19 @@ void Pitch::takeVoiceFrom(const Pitch& outgoing) {
         slowDrift[k].value = outgoing.slowDrift[k].value;
 }
 
+void Pitch::clearIfNotFinite() {
+    const Pitch fresh;
+    if (!std::isfinite(glidePitch)) glidePitch = fresh.glidePitch;
+    if (!std::isfinite(mwPitchSmoother)) mwPitchSmoother = 0.0;
+    if (!std::isfinite(onPitchSmoother)) onPitchSmoother = 0.0;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!std::isfinite(fastDrift[k].counter + fastDrift[k].value))
+            fastDrift[k] = fresh.fastDrift[k];
+        const SmoothDriftWalk& s = slowDrift[k];
+        if (!std::isfinite(s.counter + s.value + s.smoothed)) slowDrift[k] = fresh.slowDrift[k];
+    }
+}
+
 OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusValues& buses) {
 
     // Glide: linear, at most `limit` semitones per sample, landing exactly.

@@ -38,6 +38,11 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     lfo.phase = outgoing.lfo.phase;
 
     envelopes.takeVoiceFrom(outgoing.envelopes);
+
+    // Whatever is not finite, taken over or this engine's own, starts afresh.
+    pitch.clearIfNotFinite();
+    lfo.clearIfNotFinite();
+    envelopes.clearIfNotFinite();
 }
 
 // One call renders engine samples until the output stage holds the block's

@@ -3,10 +3,14 @@
 #include "params/choices.h"
 #include "params/parameter_limits.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace {
 
 constexpr int32_t kFilterKind = 0;
 constexpr int32_t kVolumeKind = 1;
+constexpr int32_t kFinished = 4; // Envelope::stage after its release
 
 double valueForSample(Envelope& envelope, double held, GateSource gate, GateSource lastGate,
                       bool keyHeld, int32_t sampleCounter) {
@@ -34,6 +38,20 @@ void VoiceEnvelopes::startSample(bool keyHeld, int32_t sampleCounter) {
 void VoiceEnvelopes::trigger(bool legato) {
     filter.trigger(legato);
     volume.trigger(legato);
+}
+
+void VoiceEnvelopes::clearIfNotFinite() {
+    for (Envelope* e : {&filter, &volume}) {
+        const float sum =
+            e->value + e->elapsedTime + e->segmentPosition + e->startLevel + e->releaseStartLevel;
+        if (std::isfinite(sum)) continue;
+        e->stage = kFinished;
+        e->value = e->elapsedTime = e->segmentPosition = 0.0f;
+        e->startLevel = e->releaseStartLevel = 0.0f;
+        e->segmentIndex = 1;
+    }
+    if (!std::isfinite(filterValue_)) filterValue_ = 0.0;
+    if (!std::isfinite(volumeValue_)) volumeValue_ = 0.0;
 }
 
 void VoiceEnvelopes::takeVoiceFrom(const VoiceEnvelopes& outgoing) {

@@ -249,4 +249,39 @@ TEST(LimitedValues, FilterStateThatIsNotFiniteRecovers) {
     }
 }
 
+// What an engine exchange takes over (glide, LFO, envelopes) starts afresh
+// where it is not finite, the envelopes silent, so that the incoming engine
+// sounds finite and plays the next note.
+TEST(LimitedValues, AnExchangeClearsVoiceStateThatIsNotFinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EngineHarness outgoing;
+    outgoing.noteOn(48);
+    outgoing.render(200);
+    outgoing.engine->pitch.setGlide(nan);
+    outgoing.engine->lfo.phase = nan;
+    outgoing.engine->lfo.sampleHoldSmoother = -std::numeric_limits<double>::infinity();
+    outgoing.engine->envelopes.volume.value = nan;
+    outgoing.engine->envelopes.filter.releaseStartLevel = nan;
+
+    EngineHarness incoming;
+    incoming.engine->takeVoiceFrom(*outgoing.engine);
+    const SynthEngine& e = *incoming.engine;
+    EXPECT_TRUE(std::isfinite(e.pitch.glide()));
+    EXPECT_TRUE(std::isfinite(e.lfo.phase) && std::isfinite(e.lfo.sampleHoldSmoother));
+    EXPECT_EQ(e.envelopes.volume.value, 0.0f);
+    EXPECT_EQ(e.envelopes.filter.releaseStartLevel, 0.0f);
+
+    incoming.render(100);
+    incoming.noteOff(48); // the held key, taken over, is let go
+    incoming.render(100);
+    incoming.noteOn(55);
+    incoming.render(1000);
+    double energy = 0.0;
+    for (size_t n = 0; n < incoming.left.size(); ++n) {
+        ASSERT_TRUE(std::isfinite(incoming.left[n]) && std::isfinite(incoming.right[n])) << n;
+        energy += incoming.left[n] * incoming.left[n];
+    }
+    EXPECT_GT(energy, 1e-3);
+}
+
 } // namespace
