@@ -1,9 +1,8 @@
 #include "engine/oscillator_bank.h"
 
-#include "params/parameter_limits.h"
-
 #include "engine/engine_rate.h"
 #include "engine/random_generator.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 

@@ -91,7 +91,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
 
     output->finishBlock();
 
-    display->gateLed =
-        noteList.head().held || choiceOf<GateSource>(limited::gate(*params)) == GateSource::On ? 10
-                                                                                               : 0;
+    const bool gateOn = choiceOf<GateSource>(limited::gate(*params)) == GateSource::On;
+    display->gateLed = noteList.head().held || gateOn ? 10 : 0;
 }

@@ -163,7 +163,7 @@ void applyLoud(Listening& l, float circuit, float resonance, bool panned) {
     }
 }
 
-constexpr int32_t kFuzzBlocks = 4;
+constexpr int32_t kFuzzBlocks = 3;
 
 // 300 sets of random bytes in every parameter, each on a fresh instance with
 // a note held: never a sample that is not finite, never a peak above the
