@@ -1,6 +1,7 @@
 #include "engine/envelope.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <cmath>
 
@@ -55,7 +56,7 @@ void Envelope::updateRates() {
 
     segmentLength[0] = ((attack - 0.001f) * 2.0f + 0.001f) * kSeventyPercent * kAttackK / attackQ;
     segmentLength[1] = ((decay - 0.001f) * 2.0f + 0.001f) * kSeventyPercent * kFallK / fallQ;
-    segmentLength[2] = params->release_on != 0
+    segmentLength[2] = limited::release_on(*params) != 0
                            ? ((release - 0.001f) * 2.0f + 0.002f) * kSeventyPercent * kFallK / fallQ
                            : kFixedReleaseTerm / fallQ;
 
@@ -97,7 +98,8 @@ float Envelope::segmentValue(float releaseFrom, float attackFrom) {
 }
 
 void Envelope::trigger(bool keyWasHeld) {
-    if (keyWasHeld && choiceOf<GateSource>(params->gate) != GateSource::Retrigger) return; // legato
+    if (keyWasHeld && choiceOf<GateSource>(limited::gate(*params)) != GateSource::Retrigger)
+        return; // legato
     startLevel = 100.0f * value;
     segmentIndex = 1;
     segmentPosition = 0.0f;

@@ -1,6 +1,7 @@
 #include "engine/filter_chain.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,9 @@ namespace {
 constexpr double kMinCutoffHz = 20.0;
 constexpr double kMaxCutoffHz = 22200.0;
 constexpr double kMaxHighPassHz = 2000.0;
+// The cutoff smoother's starting note (filter_chain.h), and where it restarts
+// from a value that is not finite.
+constexpr double kRestingNote = 60.0;
 
 bool reachesFilter(int32_t destination) {
     return choiceOf<BusDestination>(destination) == BusDestination::Filter;
@@ -40,6 +44,15 @@ void FilterChain::forgetCoefficients() {
     cachedSpacing = -1.0;
 }
 
+void FilterChain::clearIfNotFinite() {
+    if (!std::isfinite(cutoffNoteSmoother)) cutoffNoteSmoother = kRestingNote;
+    if (!std::isfinite(spacingSmoother)) spacingSmoother = 0.0;
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        lowPass[channel]->clearSignalIfNotFinite();
+        highPass[channel]->clearSignalIfNotFinite();
+    }
+}
+
 FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel,
                                           const ParameterBlock& p, double glide, BusValues& buses) {
     const double cutoffHz = p.cutoff_hz;
@@ -52,10 +65,11 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
 
     double target = p.kb_cont_amount_smoothed * (glide - 64.0) + cachedCutoffNote +
                     p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
-    if (reachesFilter(p.mw_destination)) target += 36.0 * buses.mw();
-    if (reachesFilter(p.on_destination)) target += 36.0 * buses.on();
+    if (reachesFilter(limited::mw_destination(p))) target += 36.0 * buses.mw();
+    if (reachesFilter(limited::on_destination(p))) target += 36.0 * buses.on();
     // Steps on every call: channel 1 sees the value after two steps.
     cutoffNoteSmoother = (1.0 - 0.8) * target + 0.8 * cutoffNoteSmoother;
+    if (!std::isfinite(cutoffNoteSmoother)) cutoffNoteSmoother = kRestingNote;
 
     if (cutoffNoteSmoother != cachedNote) {
         cachedNoteHz = std::exp2((cutoffNoteSmoother - 69.0) / 12.0) * p.a4_frequency;
@@ -65,11 +79,12 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
     const double clampedHz = std::clamp(noteHz, kMinCutoffHz, kMaxCutoffHz);
 
     double spacing = p.spacing_octaves;
-    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Spacing))
+    if (reaches(limited::mw_destination(p), limited::mw_pgm_dest(p), PgmDestination::Spacing))
         spacing += 2.5 * buses.mw();
-    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Spacing))
+    if (reaches(limited::on_destination(p), limited::on_pgm_dest(p), PgmDestination::Spacing))
         spacing += 2.5 * buses.on();
     spacingSmoother = (1.0 - 0.99) * spacing + 0.99 * spacingSmoother;
+    if (!std::isfinite(spacingSmoother)) spacingSmoother = 0.0;
     const double smoothedSpacing = spacingSmoother;
 
     Settings settings;
@@ -87,9 +102,9 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
     settings.lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
 
     double resonance = p.resonance_scaled;
-    if (reaches(p.mw_destination, p.mw_pgm_dest, PgmDestination::Resonance))
+    if (reaches(limited::mw_destination(p), limited::mw_pgm_dest(p), PgmDestination::Resonance))
         resonance = std::clamp(resonance + 10.0 * buses.mw(), 0.0, 10.0);
-    if (reaches(p.on_destination, p.on_pgm_dest, PgmDestination::Resonance))
+    if (reaches(limited::on_destination(p), limited::on_pgm_dest(p), PgmDestination::Resonance))
         resonance = std::clamp(resonance + 10.0 * buses.on(), 0.0, 10.0);
     settings.resonance = resonance;
 

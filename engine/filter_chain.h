@@ -24,6 +24,10 @@ public:
     // signal state and the smoothers stay.
     void forgetCoefficients();
 
+    // Audio thread: the smoothers and the stages restart where they hold a
+    // value that is infinite or NaN.
+    void clearIfNotFinite();
+
     // --- State, per output channel where it is an array ---
     std::unique_ptr<FilterStage> lowPass[2];
     std::unique_ptr<FilterStage> highPass[2];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -280,7 +281,27 @@ double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double co
     }
     decimate4(*fir, processedRing, outputRing);
     const double out = outputRing.pop() * drive.outputFactor;
-    return out * (1.0 + compensation * 0.02 * r);
+    const double result = out * (1.0 + compensation * 0.02 * r);
+    if (std::isfinite(result)) return result;
+    clearSignal();
+    return 0.0;
+}
+
+void FilterStage::clearSignalIfNotFinite() {
+    double sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += state[i] + output[i] + previousOutput[i];
+    if (!std::isfinite(sum)) clearSignal();
+}
+
+void FilterStage::clearSignal() {
+    for (int i = 0; i < 4; ++i)
+        state[i] = output[i] = previousOutput[i] = 0.0;
+    for (int i = 0; i < 5; ++i)
+        hqArgument[i] = hqTanh[i] = 0.0;
+    hqExactCountdown = 0;
+    for (RingBuffer<double>* ring : {&inputRing, &upsampledRing, &processedRing, &outputRing})
+        std::fill_n(ring->buffer.get(), RingBuffer<double>::kCapacity, 0.0);
 }
 
 double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,

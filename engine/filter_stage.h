@@ -71,6 +71,11 @@ struct FilterStage {
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
 
+    // Audio thread: a signal state that became infinite or NaN would stay so
+    // for good; it restarts from silence instead.
+    void clearSignalIfNotFinite();
+    void clearSignal();
+
     // The next process call computes every coefficient afresh; the signal
     // state stays.
     void forgetCoefficients() {

@@ -4,9 +4,11 @@
 
 #include "engine/engine_rate.h"
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -72,14 +74,25 @@ double modulatedRate(double rate, double busValue) {
 
 } // namespace
 
+void Lfo::clearIfNotFinite() {
+    for (double v :
+         {phase, rateHz, triangle, square, sampleHold, sampleHoldSmoothed, sampleHoldSmoother})
+        if (!std::isfinite(v)) {
+            *this = Lfo{};
+            return;
+        }
+}
+
 void Lfo::process(const ParameterBlock& p, BusValues& buses, NoiseSource& noise) {
     rateHz = p.lfo_rate_hz;
-    if (choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync) {
+    if (choiceOf<LfoSync>(limited::lfo_sync(p)) == LfoSync::Sync) {
         const float b = p.tempo / 60.0f * 0.25f;
-        rateHz = syncedRate(b, p.lfo_rate_synced);
+        rateHz = syncedRate(b, limited::lfo_rate_synced(p));
     }
-    if (reachesRate(p.mw_destination, p.mw_pgm_dest)) rateHz = modulatedRate(rateHz, buses.mw());
-    if (reachesRate(p.on_destination, p.on_pgm_dest)) rateHz = modulatedRate(rateHz, buses.on());
+    if (reachesRate(limited::mw_destination(p), limited::mw_pgm_dest(p)))
+        rateHz = modulatedRate(rateHz, buses.mw());
+    if (reachesRate(limited::on_destination(p), limited::on_pgm_dest(p)))
+        rateHz = modulatedRate(rateHz, buses.on());
 
     phase += rateHz / kEngineRate;
     if (phase > 1.0) {

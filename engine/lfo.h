@@ -13,6 +13,8 @@ struct Lfo {
     // they reach it), then the phase, drawing a new held value from noise at
     // each wrap, and the outputs.
     void process(const ParameterBlock& params, BusValues& buses, NoiseSource& noise);
+    // Starts afresh when a phase, output or smoother is infinite or NaN.
+    void clearIfNotFinite();
 
     double phase = 0.0;              // 0..1
     double rateHz = 50.0;            // this sample's rate

@@ -1,6 +1,7 @@
 #include "engine/mixer.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,13 @@ constexpr double kGainScale = 2.25; // master volume 1.0 gives this gain
 
 // Whether a bus reaches pgmDestination through "Programmer".
 bool mwReaches(const ParameterBlock& p, PgmDestination pgmDestination) {
-    return choiceOf<BusDestination>(p.mw_destination) == BusDestination::Programmer &&
-           choiceOf<PgmDestination>(p.mw_pgm_dest) == pgmDestination;
+    return choiceOf<BusDestination>(limited::mw_destination(p)) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(limited::mw_pgm_dest(p)) == pgmDestination;
 }
 
 bool onReaches(const ParameterBlock& p, PgmDestination pgmDestination) {
-    return choiceOf<BusDestination>(p.on_destination) == BusDestination::Programmer &&
-           choiceOf<PgmDestination>(p.on_pgm_dest) == pgmDestination;
+    return choiceOf<BusDestination>(limited::on_destination(p)) == BusDestination::Programmer &&
+           choiceOf<PgmDestination>(limited::on_pgm_dest(p)) == pgmDestination;
 }
 
 } // namespace
@@ -38,24 +39,24 @@ double Mixer::mix(const ParameterBlock& p, MixerSources& sources, BusValues& bus
     };
 
     double sum = 0.0;
-    if (p.osc1_on) {
-        if (p.three_one_fm) sources.oscillator(2); // the FM source must be current
+    if (limited::osc1_on(p)) {
+        if (limited::three_one_fm(p)) sources.oscillator(2); // the FM source must be current
         const double l = level(p.osc1_mix_smoothed, PgmDestination::Osc1Amount);
         sum += sources.oscillator(0) * (l * 0.7 * l * l);
     }
-    if (p.osc2_on) {
-        if (p.one_two_sync) { // the sync source (and its FM source) must be current
-            if (p.three_one_fm) sources.oscillator(2);
+    if (limited::osc2_on(p)) {
+        if (limited::one_two_sync(p)) { // the sync source (and its FM source) must be current
+            if (limited::three_one_fm(p)) sources.oscillator(2);
             sources.oscillator(0);
         }
         const double l = level(p.osc2_mix_smoothed, PgmDestination::Osc2Amount);
         sum += sources.oscillator(1) * (l * 0.7 * l * l);
     }
-    if (p.osc3_on) {
+    if (limited::osc3_on(p)) {
         const double l = level(p.osc3_mix_smoothed, PgmDestination::Osc3Amount);
         sum += sources.oscillator(2) * (l * 0.7 * l * l);
     }
-    if (p.noise_on) {
+    if (limited::noise_on(p)) {
         const double l = level(p.noise_mix_smoothed, PgmDestination::NoiseAmount);
         sum += sources.noise() * (l * 0.6 * l * l);
     }

@@ -1,6 +1,7 @@
 #include "engine/modulation_buses.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 
@@ -79,10 +80,11 @@ double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSourc
     case PgmShaping::Note:
         return sources.soundingNote().note / 127.0; // "Note"
     case PgmShaping::LfoRate:                       // "LFO Rate"
-        return choiceOf<LfoSync>(p.lfo_sync) == LfoSync::Sync ? p.lfo_rate_synced / 19.0
-                                                              : p.lfo_rate_smoothed;
+        return choiceOf<LfoSync>(limited::lfo_sync(p)) == LfoSync::Sync
+                   ? limited::lfo_rate_synced(p) / 19.0
+                   : p.lfo_rate_smoothed;
     case PgmShaping::Glide:
-        return p.glide_rate; // "Glide"
+        return limited::glide_rate(p); // "Glide"
     case PgmShaping::MwAmount:
         return p.mw_amount_smoothed; // "MW Amt"
     // Items 8 and 9 swap between the two lists: each bus offers the other
@@ -92,21 +94,21 @@ double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSourc
     case PgmShaping::OnBus:
         return bus.isMw ? buses.on(p, sources) : p.on_amount_smoothed;
     case PgmShaping::Osc1Octave:
-        return p.osc1_octave / 5.0;
+        return limited::osc1_octave(p) / 5.0;
     case PgmShaping::Osc1Wave:
         return p.osc1_wave_smoothed;
     case PgmShaping::Osc2Frequency:
-        return frequencyKnob(p.osc2_freq_sensitivity, p.osc2_freq_sensitive_smoothed,
+        return frequencyKnob(limited::osc2_freq_sensitivity(p), p.osc2_freq_sensitive_smoothed,
                              p.osc2_freq_normal_smoothed);
     case PgmShaping::Osc2Octave:
-        return p.osc2_octave / 5.0;
+        return limited::osc2_octave(p) / 5.0;
     case PgmShaping::Osc2Wave:
         return p.osc2_wave_smoothed;
     case PgmShaping::Osc3Frequency:
-        return frequencyKnob(p.osc3_freq_sensitivity, p.osc3_freq_sensitive_smoothed,
+        return frequencyKnob(limited::osc3_freq_sensitivity(p), p.osc3_freq_sensitive_smoothed,
                              p.osc3_freq_normal_smoothed);
     case PgmShaping::Osc3Octave:
-        return p.osc3_octave / 5.0;
+        return limited::osc3_octave(p) / 5.0;
     case PgmShaping::Osc3Wave:
         return p.osc3_wave_smoothed;
     case PgmShaping::Osc1Amount:
@@ -182,7 +184,7 @@ double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& 
         c = sources.soundingNote().velocity / 127.0;
         break; // "Velocity"
     case BusShaping::Pressure:
-        c = p.channel_pressure;
+        c = limited::channel_pressure(p);
         break; // "Pressure"
     case BusShaping::Programmer:
         c = pgmShapingValue(buses, p, sources, bus);
@@ -202,9 +204,10 @@ double ModulationBuses::mw(const ParameterBlock& p, BusSources& sources) {
     // Ready before evaluating: a request that comes back here through the On
     // bus gets the previous sample's value instead of recursing.
     mwReady = true;
-    const BusRouting bus{
-        p.mw_source,          p.mw_shaping,         p.mw_pgm_source,  p.mw_pgm_shaping,
-        p.mw_amount_smoothed, p.mod_wheel_smoothed, &mwNoiseSmoother, true};
+    const BusRouting bus{limited::mw_source(p),     limited::mw_shaping(p),
+                         limited::mw_pgm_source(p), limited::mw_pgm_shaping(p),
+                         p.mw_amount_smoothed,      p.mod_wheel_smoothed,
+                         &mwNoiseSmoother,          true};
     mwValue = evaluateBus(*this, p, sources, bus);
     return mwValue;
 }
@@ -212,8 +215,10 @@ double ModulationBuses::mw(const ParameterBlock& p, BusSources& sources) {
 double ModulationBuses::on(const ParameterBlock& p, BusSources& sources) {
     if (onReady) return onValue;
     onReady = true; // see mw
-    const BusRouting bus{p.on_source,          p.on_shaping, p.on_pgm_source,  p.on_pgm_shaping,
-                         p.on_amount_smoothed, 1.0,          &onNoiseSmoother, false};
+    const BusRouting bus{limited::on_source(p),     limited::on_shaping(p),
+                         limited::on_pgm_source(p), limited::on_pgm_shaping(p),
+                         p.on_amount_smoothed,      1.0,
+                         &onNoiseSmoother,          false};
     onValue = evaluateBus(*this, p, sources, bus);
     return onValue;
 }

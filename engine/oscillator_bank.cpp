@@ -2,6 +2,7 @@
 
 #include "engine/engine_rate.h"
 #include "engine/random_generator.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 
@@ -30,9 +31,9 @@ void OscillatorBank::refreshTables() {
 
     // Hard sync: oscillator 2's table becomes what it plays during one cycle
     // of oscillator 1, in units of 1/255.875 of their frequency ratio.
-    if (params->one_two_sync != 0 && increment.lane[0] > kSyncThreshold) {
+    if (limited::one_two_sync(*params) != 0 && increment.lane[0] > kSyncThreshold) {
         float x = increment.lane[0];
-        if (params->three_one_fm != 0) {
+        if (limited::three_one_fm(*params) != 0) {
             // Where FM by oscillator 3's last output moves the master.
             const float up = kFmCeiling - x;
             const float down = x - kSyncThreshold;
@@ -78,14 +79,14 @@ EngineFrame OscillatorBank::renderFrame() {
     if (refreshCounter % kRefreshInterval == 0 || firstFrame) refreshTables();
     ++refreshCounter;
 
-    const bool fm = params->three_one_fm != 0;
+    const bool fm = limited::three_one_fm(*params) != 0;
     const float os = fm ? static_cast<float>(kOversampling) : 1.0f;
     for (int i = 0; i < 3; ++i) {
         increment.lane[i] = oscFrequency[i] / kEngineRate / os;
         readIncrement.lane[i] = increment.lane[i];
     }
     // A synced oscillator 2 plays its synced table at oscillator 1's rate.
-    if (params->one_two_sync != 0 && increment.lane[0] > kSyncThreshold)
+    if (limited::one_two_sync(*params) != 0 && increment.lane[0] > kSyncThreshold)
         readIncrement.lane[1] = increment.lane[0];
 
     if (!fm) {

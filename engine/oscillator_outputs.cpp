@@ -1,6 +1,7 @@
 #include "engine/oscillator_outputs.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +43,9 @@ double OscillatorOutputs::output(int32_t index, OscillatorBank& bank, const Para
     const float waveSmoothed[3] = {p.osc1_wave_smoothed, p.osc2_wave_smoothed,
                                    p.osc3_wave_smoothed};
     double wave = waveSmoothed[index];
-    if (choiceOf<BusDestination>(p.mw_destination) == BusDestination::Wave)
+    if (choiceOf<BusDestination>(limited::mw_destination(p)) == BusDestination::Wave)
         wave = std::min(1.0, std::max(0.0, buses.mw() + wave));
-    if (choiceOf<BusDestination>(p.on_destination) == BusDestination::Wave)
+    if (choiceOf<BusDestination>(limited::on_destination(p)) == BusDestination::Wave)
         wave = std::min(1.0, std::max(0.0, buses.on() + wave));
 
     bank.oscFrequency[index] = static_cast<float>(frequency);

@@ -1,6 +1,7 @@
 #include "engine/pitch.h"
 
 #include "params/choices.h"
+#include "params/parameter_limits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,11 +50,24 @@ void Pitch::takeVoiceFrom(const Pitch& outgoing) {
         slowDrift[k].value = outgoing.slowDrift[k].value;
 }
 
+void Pitch::clearIfNotFinite() {
+    const Pitch fresh;
+    if (!std::isfinite(glidePitch)) glidePitch = fresh.glidePitch;
+    if (!std::isfinite(mwPitchSmoother)) mwPitchSmoother = 0.0;
+    if (!std::isfinite(onPitchSmoother)) onPitchSmoother = 0.0;
+    for (int32_t k = 0; k < 3; ++k) {
+        if (!std::isfinite(fastDrift[k].counter + fastDrift[k].value))
+            fastDrift[k] = fresh.fastDrift[k];
+        const SmoothDriftWalk& s = slowDrift[k];
+        if (!std::isfinite(s.counter + s.value + s.smoothed)) slowDrift[k] = fresh.slowDrift[k];
+    }
+}
+
 OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusValues& buses) {
 
     // Glide: linear, at most `limit` semitones per sample, landing exactly.
     double limit = 10.0;
-    if (p.glide_on && p.glide_rate_scaled > 0.0f)
+    if (limited::glide_on(p) && p.glide_rate_scaled > 0.0f)
         limit = 0.1 * std::exp(-0.65 * p.glide_rate_scaled);
     const double target = note;
     const double d = std::min(std::fabs(target - glidePitch), limit);
@@ -67,24 +81,25 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
     const double g = glidePitch;
     const double b1 = p.osc1_stretch_factor * (g - 72.0) + 72.0;
     const double b2 = p.osc2_stretch_factor * (g - 72.0) + 72.0;
-    const bool keyboardOff = choiceOf<KeyboardControl>(p.three_kb_control) == KeyboardControl::Off;
+    const bool keyboardOff =
+        choiceOf<KeyboardControl>(limited::three_kb_control(p)) == KeyboardControl::Off;
     const double b3 = keyboardOff ? 61.0 : p.osc3_stretch_factor * (g - 72.0) + 72.0;
 
-    const double bend = (p.pitch_range + 1) * (p.pitch_bend_smoothed - 0.5) * 2.0;
-    double p1 = (p.osc1_octave - kOctaveAtKey) * 12.0 + b1 + p.fine_tune_semitones + bend;
-    double p2 = (p.osc2_octave - kOctaveAtKey) * 12.0 + b2 + p.fine_tune_semitones + bend;
-    double p3 = (p.osc3_octave - kOctaveAtKey) * 12.0 + b3 + p.fine_tune_semitones + bend;
-    if (choiceOf<FrequencyRange>(p.three_frequency) == FrequencyRange::Low)
+    const double bend = (limited::pitch_range(p) + 1) * (p.pitch_bend_smoothed - 0.5) * 2.0;
+    double p1 = (limited::osc1_octave(p) - kOctaveAtKey) * 12.0 + b1 + p.fine_tune_semitones + bend;
+    double p2 = (limited::osc2_octave(p) - kOctaveAtKey) * 12.0 + b2 + p.fine_tune_semitones + bend;
+    double p3 = (limited::osc3_octave(p) - kOctaveAtKey) * 12.0 + b3 + p.fine_tune_semitones + bend;
+    if (choiceOf<FrequencyRange>(limited::three_frequency(p)) == FrequencyRange::Low)
         p3 -= 72.0; // six octaves down
 
-    double x = frequencyOffset(p.osc2_freq_sensitivity, p.osc2_freq_normal_semitones,
-                               p.osc2_freq_sensitive_semitones, p.osc2_freq_semitones);
+    double x = frequencyOffset(limited::osc2_freq_sensitivity(p), p.osc2_freq_normal_semitones,
+                               p.osc2_freq_sensitive_semitones, limited::osc2_freq_semitones(p));
     // Hard sync: -7..+7 becomes -10.32..+49.88 to sweep the synced oscillator.
-    if (p.one_two_sync) x = (x + 4.6) * 4.3;
+    if (limited::one_two_sync(p)) x = (x + 4.6) * 4.3;
     p2 += x;
 
-    double y = frequencyOffset(p.osc3_freq_sensitivity, p.osc3_freq_normal_semitones,
-                               p.osc3_freq_sensitive_semitones, p.osc3_freq_semitones);
+    double y = frequencyOffset(limited::osc3_freq_sensitivity(p), p.osc3_freq_normal_semitones,
+                               p.osc3_freq_sensitive_semitones, limited::osc3_freq_semitones(p));
     if (keyboardOff) y *= 4.0;
     p3 += y;
 
@@ -102,13 +117,13 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
             p3 += m;
         }
     };
-    if (isPitchDestination(p.mw_destination))
-        modulate(p.mw_destination, mwPitchSmoother, buses.mw());
-    if (isPitchDestination(p.on_destination))
-        modulate(p.on_destination, onPitchSmoother, buses.on());
+    if (isPitchDestination(limited::mw_destination(p)))
+        modulate(limited::mw_destination(p), mwPitchSmoother, buses.mw());
+    if (isPitchDestination(limited::on_destination(p)))
+        modulate(limited::on_destination(p), onPitchSmoother, buses.on());
 
     // Slow drift scales with the amount; fast drift is always there.
-    const double amount = p.drift_amount / 127.0 * 0.002;
+    const double amount = limited::drift_amount(p) / 127.0 * 0.002;
     p1 += slowDrift[0].step(static_cast<double>(3.2f)) * amount;
     p2 += slowDrift[1].step(3.0) * amount;
     p3 += slowDrift[2].step(static_cast<double>(3.8f)) * amount;

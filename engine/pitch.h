@@ -22,6 +22,9 @@ public:
 
     // Continues outgoing's glide and its slow drift walkers' positions.
     void takeVoiceFrom(const Pitch& outgoing);
+    // The glide, the bus smoothers and the drift walkers start afresh where
+    // they are infinite or NaN.
+    void clearIfNotFinite();
 
     double glide() const { return glidePitch; } // note number
     // The glide stands at note, as in a voice that has arrived there.

@@ -1,5 +1,7 @@
 #include "engine/synth_engine.h"
 
+#include "params/parameter_limits.h"
+
 #include <algorithm>
 
 namespace {
@@ -30,11 +32,17 @@ void SynthEngine::takeVoiceFrom(const SynthEngine& outgoing) {
     noteList.copyFrom(outgoing.noteList);
 
     filterChain.forgetCoefficients();
+    filterChain.clearIfNotFinite();
 
     pitch.takeVoiceFrom(outgoing.pitch);
     lfo.phase = outgoing.lfo.phase;
 
     envelopes.takeVoiceFrom(outgoing.envelopes);
+
+    // Whatever is not finite, taken over or this engine's own, starts afresh.
+    pitch.clearIfNotFinite();
+    lfo.clearIfNotFinite();
+    envelopes.clearIfNotFinite();
 }
 
 // One call renders engine samples until the output stage holds the block's
@@ -83,6 +91,6 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
 
     output->finishBlock();
 
-    display->gateLed =
-        noteList.head().held || choiceOf<GateSource>(params->gate) == GateSource::On ? 10 : 0;
+    const bool gateOn = choiceOf<GateSource>(limited::gate(*params)) == GateSource::On;
+    display->gateLed = noteList.head().held || gateOn ? 10 : 0;
 }

@@ -48,8 +48,9 @@ struct SynthEngine {
     // the running voice of outgoing (the note list node by node and its head
     // by index, glide pitch, the slow drift walkers' positions, the LFO phase
     // and both envelopes) and resets the filter stages' coefficients and the
-    // filter value caches so that they are computed afresh. Nothing else
-    // changes.
+    // filter value caches so that they are computed afresh. Any of these (and
+    // the filter's smoothers and stages) whose state is not finite starts
+    // afresh, an envelope silent. Nothing else changes.
     void takeVoiceFrom(const SynthEngine& outgoing);
 
     // --- Note input (audio thread, under the render lock) ---

@@ -1,6 +1,8 @@
 // The per-sample control step and the requests between the units.
 #include "engine/synth_engine.h"
 
+#include "params/parameter_limits.h"
+
 // The buses as their consumers ask for them.
 struct SynthEngine::BusRequests final : BusValues {
     explicit BusRequests(SynthEngine& engine) : engine(engine) {}
@@ -26,7 +28,8 @@ struct SynthEngine::Sources final : BusSources, MixerSources {
     const NoteNode& soundingNote() override { return engine.noteList.head(); }
     double nextNoise() override { return engine.nextNoiseValue(); }
     double noise() override {
-        return engine.noiseSource.process(choiceOf<NoiseCircuit>(engine.params->noise_circuit));
+        return engine.noiseSource.process(
+            choiceOf<NoiseCircuit>(limited::noise_circuit(*engine.params)));
     }
     SynthEngine& engine;
 };

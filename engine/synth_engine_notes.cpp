@@ -1,6 +1,8 @@
 // How the note list's events reach the rest of the voice.
 #include "engine/synth_engine.h"
 
+#include "params/parameter_limits.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -14,8 +16,8 @@ public:
 
     void keyPressed(bool soundingKeyHeld) override {
         const ParameterBlock& p = *engine.params;
-        const LfoSync sync = choiceOf<LfoSync>(p.lfo_sync);
-        const bool retrigger = choiceOf<GateSource>(p.gate) == GateSource::Retrigger;
+        const LfoSync sync = choiceOf<LfoSync>(limited::lfo_sync(p));
+        const bool retrigger = choiceOf<GateSource>(limited::gate(p)) == GateSource::Retrigger;
         if ((sync == LfoSync::Gate && (!soundingKeyHeld || retrigger)) || sync == LfoSync::Keyboard)
             engine.lfo.phase = kLfoKeyPhase;
     }
@@ -47,10 +49,10 @@ void SynthEngine::allNotesOff() {
 
 void SynthEngine::processNotesAt(int32_t index) {
     VoiceReactions reactions(*this);
-    noteList.processAt(index, choiceOf<KeyboardMode>(params->kb_mode), reactions);
+    noteList.processAt(index, choiceOf<KeyboardMode>(limited::kb_mode(*params)), reactions);
 }
 
 void SynthEngine::processNotesUpTo(int32_t upTo) {
     VoiceReactions reactions(*this);
-    noteList.processUpTo(upTo, choiceOf<KeyboardMode>(params->kb_mode), reactions);
+    noteList.processUpTo(upTo, choiceOf<KeyboardMode>(limited::kb_mode(*params)), reactions);
 }

@@ -29,6 +29,8 @@ public:
     void trigger(bool legato);
     // Continues outgoing's envelopes (see Envelope::takeStateFrom).
     void takeVoiceFrom(const VoiceEnvelopes& outgoing);
+    // An envelope whose state is infinite or NaN falls silent (finished, at 0).
+    void clearIfNotFinite();
 
     Envelope filter;
     Envelope volume;

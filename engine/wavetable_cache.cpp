@@ -42,9 +42,11 @@ WavetableCache::~WavetableCache() {
 }
 
 int32_t WavetableCache::frameFor(float wave) {
-    const int32_t frame = static_cast<int32_t>(wave * 255.0f + 0.5f);
-    return std::clamp(frame, 0,
-                      kFrames - 1); // a wave value outside 0..1 never reads past the table
+    // Limited before the conversion: a wave value outside 0..1 (or NaN) never
+    // reads past the table, nor converts a float no int can hold.
+    const float w = wave >= 0.0f ? std::min(wave, 1.0f) : 0.0f;
+    const int32_t frame = static_cast<int32_t>(w * 255.0f + 0.5f);
+    return std::clamp(frame, 0, kFrames - 1);
 }
 
 int32_t WavetableCache::harmonicsFor(float increment) {

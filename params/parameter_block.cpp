@@ -1,5 +1,6 @@
 #include "params/parameter_block.h"
 
+#include "params/parameter_limits.h"
 #include "params/parameters.h"
 #include "params/whole_field.h"
 
@@ -47,7 +48,9 @@ constexpr SmoothedPair kPairs[] = {
 static_assert(std::size(kPairs) == 30);
 
 void smoothPair(ParameterBlock& block, const SmoothedPair& pair) {
-    const float target = loadWhole(block.*pair.target);
+    // Smoothed toward the limited value: the smoothed copies and everything
+    // derived from them stay within what 0..1 gives.
+    const float target = limitedUnit(loadWhole(block.*pair.target));
     float& smoothed = block.*pair.smoothed;
 
     // Distance in units in the last place, on the bit patterns. Taken as an
@@ -63,7 +66,7 @@ void smoothPair(ParameterBlock& block, const SmoothedPair& pair) {
         return;
     }
 
-    // Only a target of exactly 0 is met exactly (a NaN target is not 0).
+    // Only a target of exactly 0 is met exactly.
     if (static_cast<double>(smoothed) < 1e-12 && target == 0.0f) smoothed = 0.0f;
 
     const float fromTarget = target * pair.targetWeight;

@@ -1,5 +1,6 @@
 #include "params/parameters.h"
 
+#include "params/parameter_limits.h"
 #include "params/whole_field.h"
 
 #include <cmath>
@@ -117,8 +118,9 @@ void applyParameterValue(ParameterBlock& block, int32_t index, float value) {
     // stay there for good; like a step, it becomes the nearest end instead.
     if (!std::isfinite(value)) value = value > 0.0f ? 1.0f : 0.0f;
     storeWhole(block.*row.valueField, value);
+    // The value written beside is derived, and so from the limited value.
     if (row.second != Second::none)
-        storeWhole(block.*row.secondField, secondValue(row.second, value));
+        storeWhole(block.*row.secondField, secondValue(row.second, limitedUnit(value)));
 }
 
 float parameterValue(const ParameterBlock& block, int32_t index) {

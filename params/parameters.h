@@ -5,7 +5,8 @@
 // Every parameter travels as a normalized float. A stepped parameter with
 // N + 1 steps travels step k as k / N and is stored as its step index (the two
 // Semi parameters as the signed offset step - 7); a continuous parameter is
-// stored exactly as received. Values are not clamped.
+// stored exactly as received. Values are not clamped: the sound reads them
+// through params/parameter_limits.h.
 #pragma once
 
 #include "params/parameter_block.h"
@@ -66,6 +67,8 @@ constexpr int32_t parameterDefaultStep(int32_t index) {
 // the nearest end of the list instead: step N for large positive values, step 0
 // for large negative ones and for NaN. A continuous parameter stores a value
 // that is not finite the same way: 1 for +infinity, 0 for -infinity and NaN.
+// The value written beside a continuous one is derived from the value limited
+// to 0..1.
 void applyParameterValue(ParameterBlock& block, int32_t index, float value);
 
 // The normalized value of parameter index as stored in block: the float itself,

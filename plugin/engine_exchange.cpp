@@ -1,20 +1,18 @@
 #include "plugin/engine_exchange.h"
 
-#include <atomic>
+#include "params/parameter_limits.h"
 
 namespace {
 
-// The fields compared, in cache order.
-constexpr int32_t ParameterBlock::*kStructuralFields[kStructuralCount] = {
-    &ParameterBlock::osc1_on,  &ParameterBlock::osc2_on,        &ParameterBlock::osc3_on,
-    &ParameterBlock::noise_on, &ParameterBlock::mode,           &ParameterBlock::lp_poles,
-    &ParameterBlock::hp_poles, &ParameterBlock::filter_circuit,
+// The fields compared, in cache order, read whole and limited to their steps:
+// a value outside the range is the same structure as the nearest end.
+constexpr int32_t (*kStructuralFields[kStructuralCount])(const ParameterBlock&) = {
+    limited::osc1_on, limited::osc2_on,  limited::osc3_on,  limited::noise_on,
+    limited::mode,    limited::lp_poles, limited::hp_poles, limited::filter_circuit,
 };
 
 int32_t structuralValue(const ParameterBlock& block, int32_t position) {
-    // Written whole from other threads.
-    const int32_t& field = block.*kStructuralFields[position];
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_relaxed);
+    return kStructuralFields[position](block);
 }
 
 } // namespace

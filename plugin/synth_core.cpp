@@ -1,5 +1,6 @@
 #include "plugin/synth_core.h"
 
+#include "params/parameter_limits.h"
 #include "params/parameters.h"
 #include "params/whole_field.h"
 
@@ -122,7 +123,7 @@ void SynthCore::takeHostTime(const HostTime& time) {
     params.tempo = tempo;
 
     SynthEngine& engine = engines.engine();
-    if (time.playing && lfoFollowsSong(loadWhole(engine.params->lfo_sync)))
+    if (time.playing && lfoFollowsSong(limited::lfo_sync(*engine.params)))
         syncedLfoPhase(time.ppqPos, params.tempo, engine.lfo.rateHz, engine.lfo.phase);
 }
 

@@ -46,9 +46,9 @@ TEST(Lfo, FreeRateAndOddSyncSettings) {
         {0, 10, 120.0f, 0.2f, 0.2f},   // "Free" ignores the tempo
         {1, 10, 120.0f, 50.0f, 50.0f}, // so do "Gate" and "KB"
         {2, 10, 120.0f, 7.0f, 7.0f},
-        {kSync, 25, 120.0f, 7.0f, 0.5}, // an unknown division leaves b
-        {kSync, -1, 120.0f, 7.0f, 0.5},
-        {kSync, 10, 0.0f, 7.0f, 0.0}, // no tempo, no motion
+        {kSync, 25, 120.0f, 7.0f, 0.5 * 128.0}, // past the list: the last division, 1/128
+        {kSync, -1, 120.0f, 7.0f, 0.5 * 0.25},  // before it: the first, 16/4
+        {kSync, 10, 0.0f, 7.0f, 0.0},           // no tempo, no motion
     };
     for (const Case& c : cases) {
         VoiceFixture f;

@@ -24,10 +24,15 @@ TEST(ModulationBuses, TheCasesOfConstantSources) {
         {"constant shaping is cut to the cap", kPgmConstant, kShapingProgrammer, kPgmConstant, 0.0,
          1.3},
         {"negative values are not clamped", kPgmMinusConstant, kFilterEnvelope, 0, 1.0, -3.877587},
-        {"an unknown PGM shaping gives the factor 1", kPgmConstant, kShapingProgrammer, 36, 0.0,
+        // Steps outside a list count as its nearest end.
+        {"a PGM shaping past the list is its last, Master Vol at 0.75", kPgmMinusConstant,
+         kShapingProgrammer, 36, 0.0, -(0.89 * 0.75 + 1.0) * 0.565 * 1.535},
+        {"a shaping past the list is its last, Programmer (Off)", kPgmConstant, 7, 0, 0.0,
          0.867275},
-        {"an unknown shaping gives the factor 1", kPgmConstant, 7, 0, 0.0, 0.867275},
-        {"an unknown PGM source gives 0", 15, kShapingProgrammer, kPgmConstant, 0.0, 0.0},
+        {"a shaping before the list is its first, the filter envelope", kPgmMinusConstant, -3, 0,
+         1.0, -3.877587},
+        {"a PGM source past the list is its last, Osc 2 (silent here)", 15, kShapingProgrammer,
+         kPgmConstant, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         for (bool mw : {false, true}) {

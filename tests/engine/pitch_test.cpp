@@ -94,12 +94,13 @@ TEST(Pitch, OscillatorPitchesFromTheSettings) {
              p.osc2_freq_normal_semitones = 3.0f;
          },
          48, 55, 43},
-        {"an unknown mode falls back to Normal", 60,
+        {"a mode past the list counts as its last, Semitones", 60,
          [](ParameterBlock& p) {
              p.osc2_freq_sensitivity = 9;
+             p.osc2_freq_semitones = 2;
              p.osc2_freq_normal_semitones = 3.5f;
          },
-         48, 51.5, 48},
+         48, 50, 48},
     };
     for (const PitchCase& c : cases) {
         VoiceFixture f;

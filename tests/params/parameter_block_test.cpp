@@ -296,15 +296,32 @@ TEST(ParameterBlock, DerivedValuesFollowTheirInputs) {
     EXPECT_EQ(b.channel_pressure, 0.0f);
 }
 
-// A NaN target carries the copy along, but the copy recovers as soon as the
-// target is a number again instead of staying NaN for good.
+// A target outside 0..1, NaN or infinite is smoothed toward as the nearest
+// end, so the copy never leaves what 0..1 gives; a copy that is not finite
+// (written there from elsewhere) recovers as soon as it is smoothed, instead
+// of staying NaN for good.
 TEST(ParameterBlock, NonFiniteTargetDoesNotPoisonTheCopyForGood) {
+    const struct {
+        float bad, nearestEnd;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 0.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f},
+                 {-std::numeric_limits<float>::infinity(), 0.0f},
+                 {14.0f, 1.0f},
+                 {-100.0f, 0.0f}};
+    for (const auto& c : cases) {
+        ParameterBlock block, limited;
+        block.cutoff = c.bad;
+        limited.cutoff = c.nearestEnd;
+        pass(block);
+        pass(limited);
+        EXPECT_EQ(block.cutoff_smoothed, limited.cutoff_smoothed) << c.bad;
+        EXPECT_EQ(block.cutoff_hz, limited.cutoff_hz) << c.bad;
+        EXPECT_TRUE(std::isfinite(block.cutoff_hz)) << c.bad;
+    }
     for (float bad :
          {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         ParameterBlock block;
-        block.cutoff = bad;
-        pass(block);
-        EXPECT_FALSE(std::isfinite(block.cutoff_smoothed));
+        block.cutoff_smoothed = bad;
         block.cutoff = 0.5f;
         pass(block);
         pass(block);
@@ -320,9 +337,9 @@ TEST(ParameterBlock, OppositeSignsAreNeverSettled) {
     const float magnitudes[] = {0.5f, 0.75f, 1.0f};
     for (float m : magnitudes) {
         ParameterBlock block;
-        block.spacing_smoothed = m;
-        block.spacing = -m;
+        block.spacing_smoothed = -m;
+        block.spacing = m;
         pass(block);
-        EXPECT_NEAR(block.spacing_smoothed, m - 0.005 * (2.0 * m), 1e-6) << m;
+        EXPECT_NEAR(block.spacing_smoothed, -m + 0.005 * (2.0 * m), 1e-6) << m;
     }
 }
