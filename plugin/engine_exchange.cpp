@@ -1,6 +1,6 @@
 #include "plugin/engine_exchange.h"
 
-#include <atomic>
+#include "params/whole_field.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ constexpr int32_t ParameterBlock::*kStructuralFields[kStructuralCount] = {
 
 int32_t structuralValue(const ParameterBlock& block, int32_t position) {
     // Written whole from other threads.
-    const int32_t& field = block.*kStructuralFields[position];
-    return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_relaxed);
+    return loadWhole(block.*kStructuralFields[position]);
 }
 
 } // namespace
@@ -29,4 +28,9 @@ bool structureChanged(const ParameterBlock& block,
 void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStructuralCount]) {
     for (int32_t position = 0; position < kStructuralCount; ++position)
         structuralCache[position] = structuralValue(block, position);
+}
+
+void restoreStructure(ParameterBlock& block, const int32_t (&structuralCache)[kStructuralCount]) {
+    for (int32_t position = 0; position < kStructuralCount; ++position)
+        storeWhole(block.*kStructuralFields[position], structuralCache[position]);
 }
