@@ -200,6 +200,16 @@ float SynthCore::parameter(int32_t index) const {
     return parameterValue(engines.params(), index);
 }
 
+bool SynthCore::parameterText(int32_t index, char* text) const {
+    float value;
+    if (!staged.pending(index, value)) return parameterDisplay(engines.params(), index, text);
+    // The texts of some parameters read other fields of the block as well.
+    ParameterBlock scratch;
+    scratch.copyFrom(engines.params());
+    applyParameterValue(scratch, index, value);
+    return parameterDisplay(scratch, index, text);
+}
+
 void SynthCore::storeValues(StateChunk& chunk) const {
     for (int32_t index = 0; index < kStateChunkParameters; ++index)
         chunk.parameters[index] = parameter(index);

@@ -59,6 +59,9 @@ public:
     float parameter(int32_t index) const;
     // The block current at this moment.
     const ParameterBlock& params() const { return engines.params(); }
+    // Lock-free: the value text the host shows for parameter index, of the
+    // value parameter() gives; false and nothing written where there is none.
+    bool parameterText(int32_t index, char* text) const;
 
     // --- Settings applied whole: a program or a state chunk ---
     // Host or user-interface thread: opens a set. Until the matching

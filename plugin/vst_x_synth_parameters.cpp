@@ -92,5 +92,5 @@ void VstXSynth::getParameterLabel(int32_t index, char* label) {
 }
 
 void VstXSynth::getParameterDisplay(int32_t index, char* text) {
-    parameterDisplay(core.params(), index, text);
+    core.parameterText(index, text);
 }

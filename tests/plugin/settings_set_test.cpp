@@ -35,6 +35,12 @@ TEST_F(SettingsSet, TheAudioTakesASetWholeAtTheBlockAfterItCloses) {
     EXPECT_EQ(core.parameter(param::cutoff), 0.2f);
     EXPECT_EQ(core.parameter(param::osc2_on), 1.0f);
     EXPECT_EQ(core.parameter(param::pitch_range), 12.0f / 23.0f) << "quantized to its step";
+    ParameterBlock reference;
+    applyParameterValue(reference, param::cutoff, 0.2f);
+    char expected[32] = {}, shown[32] = {};
+    parameterDisplay(reference, param::cutoff, expected);
+    core.parameterText(param::cutoff, shown);
+    EXPECT_STREQ(shown, expected);
     block();
     EXPECT_EQ(core.params().cutoff, cutoff) << "an open set stays away from the audio";
     EXPECT_EQ(core.params().osc2_on, 0);
