@@ -16,13 +16,19 @@ namespace {
 constexpr float kRate = 44100.0f;
 constexpr int32_t kBlock = 64;
 constexpr int32_t kNote = 48;
-// The change comes when the first block's fade is long over and the note
-// sounds steadily.
-constexpr int32_t kChangeFrame = 30 * 1024;
 constexpr int32_t kBeforeFrames = 17640; // 0.4 s
 constexpr int32_t kOnsetFrames = 265;    // 6 ms
 constexpr int32_t kFadeFrames = 4410;    // 0.1 s
-constexpr int32_t kLevelWindow = 441;    // 10 ms
+// The change comes once the first block's fade is over and 0.4 s of steady
+// sound lie behind it, a whole number of the note's periods after that fade:
+// the incoming engine's oscillator stood still since, so the two engines play
+// the tone in phase. (Two copies of one tone out of phase would dip in any
+// crossfade, whatever the filter.)
+constexpr double kNoteHz = 65.4064; // note 48 at the default octave: 440 x 2^((48 - 81) / 12)
+constexpr int32_t kPeriodsAfterFade = 27;
+const int32_t kChangeFrame =
+    kFadeFrames + static_cast<int32_t>(std::lround(kPeriodsAfterFade * kRate / kNoteHz));
+constexpr int32_t kLevelWindow = 441; // 10 ms
 constexpr float kStepRatio = 1.5f;
 constexpr double kLevelToleranceDb = 3.0;
 
@@ -119,6 +125,7 @@ TEST(StructuralCrossfade, NeitherClicksNorDipsBetweenCircuitsAndModes) {
             const double blend =
                 (1.0 - p) * rms(before, start, kLevelWindow) + p * rms(after, start, kLevelWindow);
             const double db = 20.0 * std::log10(rms(changed, start, kLevelWindow) / blend);
+
             if (std::fabs(db) > std::fabs(worstDb)) worstDb = db;
         }
         const std::string change =
