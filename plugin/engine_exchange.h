@@ -21,3 +21,6 @@ inline constexpr int32_t kInitialStructuralCache[kStructuralCount] = {0, 0, 0, 0
 bool structureChanged(const ParameterBlock& block,
                       const int32_t (&structuralCache)[kStructuralCount]);
 void cacheStructure(const ParameterBlock& block, int32_t (&structuralCache)[kStructuralCount]);
+// The eight switches of block take the cached values back: the outgoing engine
+// fades out with the structure it had before the change.
+void restoreStructure(ParameterBlock& block, const int32_t (&structuralCache)[kStructuralCount]);

@@ -35,5 +35,11 @@ void EnginePair::exchange() {
     std::swap(currentDisplay, spareDisplay);
     std::swap(current, spare);
     current->takeVoiceFrom(*spare);
+    // The outgoing engine's block holds the new switches already; its running
+    // filter would change circuit at full weight, at the start of the fade.
+    // It keeps the structure it sounded with instead (none before the first
+    // exchange: the cache then holds no structure that ever sounded).
+    if (structureSounded) restoreStructure(*spareBlock, structuralCache);
     cacheStructure(*currentBlock, structuralCache);
+    structureSounded = true;
 }

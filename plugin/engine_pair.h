@@ -58,4 +58,5 @@ private:
     // Last seen osc1_on, osc2_on, osc3_on, noise_on, mode, lp_poles, hp_poles,
     // filter_circuit.
     int32_t structuralCache[kStructuralCount];
+    bool structureSounded = false; // the cache holds a structure an engine rendered
 };

@@ -1,6 +1,17 @@
 #include "plugin/learned_controllers.h"
 
+#include "params/parameters.h"
+
 #include <algorithm>
+
+namespace {
+
+// A parameter index, or -1 for an entry that names none.
+int32_t boundOrNone(int32_t entry) {
+    return entry >= 0 && entry < kNumParameters ? entry : -1;
+}
+
+} // namespace
 
 void encodeLearnedCcs(const int32_t (&table)[kLearnedCcCount], uint8_t* data) {
     for (int32_t n = 0; n < kLearnedCcCount; ++n) {
@@ -43,7 +54,7 @@ int32_t LearnedControllers::controllerArrived(LearnedCcStore& store, int32_t num
         // A parameter is bound to one controller only.
         for (int32_t& entry : table)
             if (entry == learn) entry = -1;
-        table[number] = learn;
+        table[number] = boundOrNone(learn);
         storeWhole(learnArmedParam, -1);
         save(store);
     }
@@ -59,7 +70,13 @@ int32_t LearnedControllers::controllerArrived(LearnedCcStore& store, int32_t num
 void LearnedControllers::load(LearnedCcStore& store) {
     uint8_t buffer[kLearnedCcReadBytes];
     size_t size = 0;
-    if (store.read(buffer, size)) decodeLearnedCcs(buffer, size, table);
+    int32_t stored[kLearnedCcCount];
+    if (store.read(buffer, size) && decodeLearnedCcs(buffer, size, stored)) copyFrom(stored);
+}
+
+void LearnedControllers::copyFrom(const int32_t (&in)[kLearnedCcCount]) {
+    for (int32_t n = 0; n < kLearnedCcCount; ++n)
+        table[n] = boundOrNone(in[n]);
 }
 
 long LearnedControllers::save(LearnedCcStore& store) const {

@@ -29,20 +29,22 @@ public:
     int32_t forgetArmed() const { return loadWhole(forgetArmedParam); }
 
     // Audio thread: controller number (0..127) arrives. Reloads the table from
-    // the store, completes an armed learn, then an armed forget (each written
-    // back to the store), and answers the parameter the controller is bound
-    // to, -1 none.
+    // the store, completes an armed learn (an armed index outside 0..75 binds
+    // nothing), then an armed forget (each written back to the store), and
+    // answers the parameter the controller is bound to: 0..75, or -1 none.
     int32_t controllerArrived(LearnedCcStore& store, int32_t number);
 
-    // Reloads the table from the store; unchanged when the store has no usable
-    // value.
+    // Reloads the table from the store (entries outside -1..75 unbound);
+    // unchanged when the store has no usable value.
     void load(LearnedCcStore& store);
     // Writes the table to the store; answers the store's result code.
     long save(LearnedCcStore& store) const;
 
-    // The table as the state chunk holds it, out and in.
+    // The table as the state chunk holds it, out and in. Entries that name no
+    // parameter (anything outside -1..75) come in unbound, so that no host
+    // is ever told of an index it has no parameter for.
     void copyTo(int32_t (&out)[kLearnedCcCount]) const { std::copy_n(table, kLearnedCcCount, out); }
-    void copyFrom(const int32_t (&in)[kLearnedCcCount]) { std::copy_n(in, kLearnedCcCount, table); }
+    void copyFrom(const int32_t (&in)[kLearnedCcCount]);
     // The parameter bound to controller number, -1 none.
     int32_t boundTo(int32_t number) const { return table[number]; }
 

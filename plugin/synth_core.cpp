@@ -35,12 +35,37 @@ constexpr int32_t kAllNotesOffNote = 0;
 constexpr float kDataMax = 127.0f;
 constexpr float kBendSteps = 128.0f;
 
+static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+
+// Marks the calling thread as the one rendering, for the scope.
+class RenderingThread {
+public:
+    explicit RenderingThread(std::atomic<std::thread::id>& thread) : thread(thread) {
+        thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ~RenderingThread() { thread.store(std::thread::id(), std::memory_order_relaxed); }
+    RenderingThread(const RenderingThread&) = delete;
+    RenderingThread& operator=(const RenderingThread&) = delete;
+
+private:
+    std::atomic<std::thread::id>& thread;
+};
+
+// The normalized value a stored value gives back (a stepped value quantized
+// to its step), as if it were in a block.
+float asStored(int32_t index, float value) {
+    ParameterBlock scratch;
+    applyParameterValue(scratch, index, value);
+    return parameterValue(scratch, index);
+}
+
 } // namespace
 
 SynthCore::SynthCore(LearnedCcStore& store, CoreListener& listener)
     : store(store), listener(listener) {}
 
 void SynthCore::processEvents(const VstEvents& events) {
+    const RenderingThread rendering(renderingThread);
     for (int32_t i = 0; i < events.numEvents; ++i) {
         const VstEvent* const event = events.events[i];
         if (event == nullptr || event->type != kVstMidiType) continue;
@@ -107,7 +132,7 @@ void SynthCore::controller(int32_t number, int32_t value) {
 
     const int32_t bound = learned.controllerArrived(store, number);
     if (bound >= 0) {
-        applyParameter(bound, normalized);
+        applyFromAudio(bound, normalized);
         listener.parameterAutomated(bound, normalized);
         listener.parameterChanged(bound, normalized);
     }
@@ -129,6 +154,8 @@ void SynthCore::takeHostTime(const HostTime& time) {
 
 void SynthCore::render(float sampleRate, const HostTime* time, float* const* outputs,
                        int32_t frames) {
+    const RenderingThread rendering(renderingThread);
+    applyPublishedSettings();
     engines.params().a4_frequency = kA4Frequency;
     if (time != nullptr) takeHostTime(*time);
 
@@ -145,11 +172,43 @@ void SynthCore::render(float sampleRate, const HostTime* time, float* const* out
 }
 
 void SynthCore::applyParameter(int32_t index, float value) {
+    // The host may answer a notification from the audio thread by setting
+    // the parameter back, there and then: that write never waits.
+    if (renderingThread.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+        applyFromAudio(index, value);
+        return;
+    }
+    if (staged.active()) {
+        staged.stage(index, value);
+        return;
+    }
     engines.applyParameter(index, value);
 }
 
+void SynthCore::applyFromAudio(int32_t index, float value) {
+    // A set published before this write lands first.
+    applyPublishedSettings();
+    engines.applyParameter(index, value);
+}
+
+void SynthCore::applyPublishedSettings() {
+    staged.take([this](int32_t index, float value) { engines.applyParameter(index, value); });
+}
+
 float SynthCore::parameter(int32_t index) const {
+    float value;
+    if (staged.pending(index, value)) return asStored(index, value);
     return parameterValue(engines.params(), index);
+}
+
+bool SynthCore::parameterText(int32_t index, char* text) const {
+    float value;
+    if (!staged.pending(index, value)) return parameterDisplay(engines.params(), index, text);
+    // The texts of some parameters read other fields of the block as well.
+    ParameterBlock scratch;
+    scratch.copyFrom(engines.params());
+    applyParameterValue(scratch, index, value);
+    return parameterDisplay(scratch, index, text);
 }
 
 void SynthCore::storeValues(StateChunk& chunk) const {

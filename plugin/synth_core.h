@@ -13,10 +13,13 @@
 #include "plugin/host_time.h"
 #include "plugin/learned_cc_store.h"
 #include "plugin/learned_controllers.h"
+#include "plugin/staged_settings.h"
 #include "plugin/state_chunk.h"
 #include "vst/vst_abi.h"
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 class SynthCore {
 public:
@@ -44,13 +47,34 @@ public:
     // then.
     bool setSampleRate(double rate);
 
-    // --- Any thread, lock-free ---
-    // The one write of a parameter into the current block.
+    // --- Any thread ---
+    // The one write of a parameter: into the current block, lock-free; while
+    // a set of settings is open or waiting for the audio thread, into that set
+    // instead, so that it keeps its order with the set's values (the host's
+    // and the editor's threads may then wait for each other for a few stores,
+    // never the audio thread).
     void applyParameter(int32_t index, float value);
-    // The normalized value from the current block.
+    // Lock-free: the normalized value, as the value gathered or published and
+    // not yet applied gives it, else from the current block.
     float parameter(int32_t index) const;
     // The block current at this moment.
     const ParameterBlock& params() const { return engines.params(); }
+    // Lock-free: the value text the host shows for parameter index, of the
+    // value parameter() gives; false and nothing written where there is none.
+    bool parameterText(int32_t index, char* text) const;
+
+    // --- Settings applied whole: a program or a state chunk ---
+    // Host or user-interface thread: opens a set. Until the matching
+    // closeSettings, every parameter write gathers into the set; the audio
+    // thread sees all of it or none.
+    void openSettings() { staged.open(); }
+    // Host or user-interface thread: the last close publishes the set, which
+    // the audio thread applies at its next block start (the engine exchange
+    // then decides as for any change).
+    void closeSettings() { staged.close(); }
+    // Audio thread, under the render lock, or another thread holding that
+    // lock: applies the published settings not yet applied.
+    void applyPublishedSettings();
 
     // Host or user-interface thread, while audio may run: the state chunk's
     // values, every parameter's normalized value and the learned table. (They
@@ -85,11 +109,17 @@ private:
     void takeHostTime(const HostTime& time);
     void noteEvent(int32_t note, int32_t velocity, int32_t deltaFrames);
     void controller(int32_t number, int32_t value);
+    // The audio thread's write of a parameter: straight into the current block.
+    void applyFromAudio(int32_t index, float value);
 
     LearnedCcStore& store;
     CoreListener& listener;
     EnginePair engines;
     Crossfade crossfade;
     LearnedControllers learned;
+    StagedSettings staged;
+    // The thread inside processEvents or render, whose writes go straight to
+    // the current block.
+    std::atomic<std::thread::id> renderingThread{};
     int32_t lastGateLed = -1; // last gate indicator passed on
 };

@@ -84,7 +84,8 @@ public:
     virtual void setParameterAndNotify(int32_t index, float value);
     virtual void setParameterAndNotify(int32_t index, double value);
     virtual void setParameterAndNotify(int32_t index, int32_t value);
-    // Any thread, lock-free: the one write of a parameter into the current block.
+    // Any thread: the one write of a parameter into the current block (into
+    // the set of a program or chunk being applied, while one is).
     virtual void applyParameter(int32_t index, float value);
     // User-interface thread: the next setProgram loads even an unchanged number.
     virtual void forgetLoadedProgram();
@@ -127,6 +128,9 @@ protected:
     char* programNameBox();
 
 private:
+    // Host or user-interface thread: the end of a program load or a chunk
+    // restore; the set of settings goes to the audio thread.
+    void closeSettingsSet();
     // Host thread, in the constructor: the editor this instance shows, if any.
     void attachEditor(EditorFactory makeEditor);
 

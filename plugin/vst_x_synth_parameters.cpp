@@ -16,9 +16,10 @@
 #include "params/parameters.h"
 #include "params/whole_field.h"
 
-// Any thread, lock-free. The audio thread exchanges the current block under
-// the render lock while the other threads write into it without one: a write
-// that an exchange may have missed is made again to the new current block.
+// Any thread. The audio thread exchanges the current block under the render
+// lock while the other threads write into it without one: a write that an
+// exchange may have missed is made again to the new current block. While a
+// program or a chunk is being applied the write joins its set instead.
 void VstXSynth::applyParameter(int32_t index, float value) {
     core.applyParameter(index, value);
 }
@@ -91,5 +92,5 @@ void VstXSynth::getParameterLabel(int32_t index, char* label) {
 }
 
 void VstXSynth::getParameterDisplay(int32_t index, char* text) {
-    parameterDisplay(core.params(), index, text);
+    core.parameterText(index, text);
 }

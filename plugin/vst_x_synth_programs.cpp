@@ -79,11 +79,25 @@ void VstXSynth::forgetLoadedProgram() {
 
 // Host or user-interface thread: each setting as a change from outside, so the
 // editor and the host's automation follow; nothing else of the voice changes.
+// The settings reach the audio thread as one set (see applySettingsWhole).
 void VstXSynth::loadFactoryProgram(int32_t program) {
+    core.openSettings();
     for (int32_t position = 0; position < FactoryProgramTable::settingCount(program); ++position) {
         const ProgramSetting setting = FactoryProgramTable::setting(program, position);
         setParameterAndNotify(setting.index, setting.value);
     }
+    closeSettingsSet();
+}
+
+// Host or user-interface thread: publishes the set. The audio thread applies
+// it at its next block; while no block is rendering the set is applied here
+// and now, under the render lock, which is only tried: the host may hold a
+// lock of its own that the audio thread waits for inside a block.
+void VstXSynth::closeSettingsSet() {
+    core.closeSettings();
+    if (!renderLock.try_lock()) return;
+    core.applyPublishedSettings();
+    renderLock.unlock();
 }
 
 // Host or user-interface thread; reads the values while audio may run.
@@ -105,9 +119,12 @@ int32_t VstXSynth::setChunk(void* data, int32_t byteSize, bool) {
     curProgram = chunk.program;
     lastLoadedProgram = chunk.program;
     copyIntoNameBox(programNameBox(), chunk.programName);
-    // The editor's controls follow; the host, which gave the state, is not told.
+    // The editor's controls follow; the host, which gave the state, is not
+    // told. The audio thread sees the values as one set.
+    core.openSettings();
     for (int32_t index = 0; index < kStateChunkParameters; ++index)
         setParameter(index, chunk.parameters[index]);
+    closeSettingsSet();
     core.restoreLearnedCcs(chunk.learnedCcs);
     return 0;
 }

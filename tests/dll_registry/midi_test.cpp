@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -334,6 +336,43 @@ TEST_F(Midi, ATableFromAChunkHoldsUntilTheNextControllerMessage) {
     controller(74, 127);
     EXPECT_EQ(host.getParameter(41), 1.0f) << "the registry's table replaces it";
     EXPECT_EQ(host_chunk::chunkOf(host).learned(74), 41);
+}
+
+// A table from a chunk or from the registry may hold anything: entries that
+// name no parameter are unbound, and the host never hears of an index
+// outside 0..75.
+TEST_F(Midi, EntriesThatNameNoParameterAreNeverSentToTheHost) {
+    const int32_t hostile[] = {1000, -2, std::numeric_limits<int32_t>::max(),
+                               std::numeric_limits<int32_t>::min(), 76};
+    constexpr int32_t kFirst = 20; // the hostile entries' controllers
+    constexpr uint8_t kBound = 30; // bound to the last parameter
+    for (const bool fromRegistry : {false, true}) {
+        Table table = unbound();
+        for (size_t n = 0; n < std::size(hostile); ++n)
+            table[kFirst + n] = hostile[n];
+        table[kBound] = 75;
+        if (fromRegistry) {
+            writeTable(table);
+        } else {
+            host_chunk::Chunk chunk = host_chunk::chunkOf(host);
+            for (int32_t cc = 0; cc < host_chunk::kControllerCount; ++cc)
+                chunk.setLearned(cc, table[cc]);
+            ASSERT_EQ(host_chunk::restore(host, chunk), 0);
+        }
+        host.clearCalls();
+        for (uint8_t cc = kFirst; cc <= kBound; ++cc)
+            controller(cc, 64);
+
+        const char* const source = fromRegistry ? "registry" : "chunk";
+        const std::vector<PluginHost::HostCall> calls = automation();
+        ASSERT_EQ(calls.size(), 1u) << source;
+        EXPECT_EQ(calls[0].index, 75) << source;
+        const host_chunk::Chunk stored = host_chunk::chunkOf(host);
+        for (size_t n = 0; n < std::size(hostile); ++n)
+            EXPECT_EQ(stored.learned(kFirst + static_cast<int32_t>(n)), -1)
+                << source << " " << hostile[n];
+        deleteValue();
+    }
 }
 
 // The notification carries the value as received, not quantized to the step

@@ -69,9 +69,18 @@ TEST(EnginePair, ExchangeSwapsEverythingAndCopiesTheCurrentBlock) {
     EXPECT_EQ(pair->exchanges(), 1u);
     EXPECT_FALSE(pair->exchangeIfStructureChanged()) << "the cache took the new structure";
     pair->applyParameter(param::osc2_on, 0.0f);
+    pair->applyParameter(param::filter_circuit, 1.0f);
+    pair->applyParameter(param::cutoff, 0.6f);
     EXPECT_TRUE(pair->exchangeIfStructureChanged());
     EXPECT_EQ(&pair->params(), &first);
     EXPECT_EQ(pair->exchanges(), 2u);
+    EXPECT_EQ(first.osc2_on, 0);
+    EXPECT_EQ(first.filter_circuit, 5);
+    // The outgoing engine fades out with the switches it sounded with, and
+    // the rest as the block held it at the change.
+    EXPECT_EQ(second.osc2_on, 1);
+    EXPECT_EQ(second.filter_circuit, 0);
+    EXPECT_EQ(second.cutoff, 0.6f);
 }
 
 TEST(EnginePair, TheFirstLookAlwaysExchanges) {

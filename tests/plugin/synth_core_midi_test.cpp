@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -263,6 +264,51 @@ TEST_F(Midi, EveryControllerMessageReloadsTheStoredTable) {
     send(0xB0, 0x80 | 74, 0x80 | 127); // top bits dropped
     EXPECT_EQ(core.learnedCc(74), 43);
     EXPECT_EQ(target.automated.back(), (Call{43, 1.0f}));
+}
+
+// A table from a state chunk or from the store may hold anything: entries
+// that name no parameter are unbound, and the host never hears of them.
+TEST_F(Midi, EntriesThatNameNoParameterAreUnbound) {
+    const int32_t hostile[] = {1000, -2, std::numeric_limits<int32_t>::max(),
+                               std::numeric_limits<int32_t>::min(), 76};
+    auto hostileTable = [&](int32_t(&learned)[kLearnedCcCount]) {
+        bind(learned, {{10, 0}, {11, 75}, {12, -1}});
+        for (int32_t n = 0; n < static_cast<int32_t>(std::size(hostile)); ++n)
+            learned[20 + n] = hostile[n];
+    };
+    auto sendEveryController = [&] {
+        for (int32_t c = 0; c < kLearnedCcCount; ++c)
+            if (c != 123 && c != 126) send(0xB0, static_cast<uint8_t>(c), 64);
+    };
+    for (const bool fromStore : {false, true}) {
+        int32_t learned[kLearnedCcCount];
+        hostileTable(learned);
+        target.automated.clear();
+        if (fromStore)
+            store.store(learned);
+        else
+            core.restoreLearnedCcs(learned);
+        const std::vector<int32_t> restored = table();
+        sendEveryController();
+
+        for (int32_t n = 0; n < static_cast<int32_t>(std::size(hostile)); ++n) {
+            EXPECT_EQ(restored[20 + n], -1) << hostile[n] << (fromStore ? " stored" : " restored");
+            EXPECT_EQ(core.learnedCc(20 + n), -1) << hostile[n];
+        }
+        const std::vector<Call> expected = {{0, 64 / 127.0f}, {75, 64 / 127.0f}};
+        EXPECT_EQ(target.automated, expected) << (fromStore ? "stored" : "restored");
+        store.value.reset();
+    }
+
+    // A learn armed with an index that names no parameter binds nothing.
+    for (const int32_t armed : {76, 1000}) {
+        target.automated.clear();
+        core.armLearn(armed);
+        send(0xB0, 30, 64);
+        EXPECT_EQ(core.learnedCc(30), -1) << armed;
+        EXPECT_EQ(core.learnArmed(), -1) << armed;
+        EXPECT_TRUE(target.automated.empty()) << armed;
+    }
 }
 
 // Re-entrant hosts read the value back inside the automation call: a learned
