@@ -65,7 +65,7 @@ def row_of(entry):
         return ((2, 2), "Loading program 1 into a parameter block", entry["real_time"],
                 entry["time_unit"])
     if name.startswith("WineInstance"):
-        return ((5, 0), "Construction of a second instance under Wine (entry, open, rate, "
+        return ((5, 6), "Construction of a second instance under Wine (entry, open, rate, "
                 "block size, on)", entry["second_instance_ms"], "ms")
     if name.startswith("DllHeldNote"):
         label = "RTF whole DLL under Wine, renderer: program %d, %.1f kHz, block %d" % (
