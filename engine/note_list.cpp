@@ -1,7 +1,6 @@
 #include "engine/note_list.h"
 
 #include <algorithm>
-#include <limits>
 
 NoteList::NoteList() {
     for (int32_t k = 0; k < kNoteCount; ++k) {
@@ -21,6 +20,9 @@ const NoteNode& NoteList::queue(int32_t deltaFrames, int32_t note, int32_t veloc
     node->note = note;
     node->velocity = velocity;
     node->deltaFrames = deltaFrames;
+    // An overwritten head may have been due earlier: the bound stays low, and
+    // the next walk makes it exact.
+    if (velocity >= 0) nextDue_ = std::min<int64_t>(nextDue_, deltaFrames);
     return *node;
 }
 
@@ -46,23 +48,24 @@ void NoteList::forgetOneKey() {
     if (oldest != nullptr) oldest->held = false;
 }
 
-void NoteList::processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener) {
-    for (;;) {
-        bool due = false;
-        int32_t earliest = upTo;
-        for (const NoteNode& n : nodes_) {
-            if (!n.pending || n.velocity < 0 || n.deltaFrames > upTo) continue;
-            earliest = due ? std::min(earliest, n.deltaFrames) : n.deltaFrames;
-            due = true;
-        }
-        if (!due) return;
-        processAt(earliest, mode, listener);
-    }
+int64_t NoteList::earliestPending() const {
+    int64_t earliest = kNothingDue;
+    for (const NoteNode& n : nodes_)
+        if (n.pending && n.velocity >= 0) earliest = std::min<int64_t>(earliest, n.deltaFrames);
+    return earliest;
+}
+
+void NoteList::applyUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener) {
+    // Each pass applies the earliest offset; processAt leaves the bound exact.
+    nextDue_ = earliestPending();
+    while (nextDue_ <= upTo)
+        processAt(static_cast<int32_t>(nextDue_), mode, listener);
 }
 
 void NoteList::limitPending(int32_t last) {
     for (NoteNode& node : nodes_)
         if (node.pending) node.deltaFrames = std::min(node.deltaFrames, last);
+    nextDue_ = earliestPending();
 }
 
 void NoteList::shiftPending(int32_t frames) {
@@ -71,6 +74,7 @@ void NoteList::shiftPending(int32_t frames) {
         if (node.pending)
             node.deltaFrames = static_cast<int32_t>(
                 std::max<int64_t>(int64_t{node.deltaFrames} - frames, kEarliest));
+    nextDue_ = earliestPending();
 }
 
 void NoteList::allNotesOff() {
@@ -79,6 +83,7 @@ void NoteList::allNotesOff() {
         node.held = false;
         node.deltaFrames = 0;
     }
+    nextDue_ = kNothingDue;
 }
 
 void NoteList::copyFrom(const NoteList& other) {
@@ -92,11 +97,13 @@ void NoteList::copyFrom(const NoteList& other) {
         to.held = from.held;
     }
     head_ = &nodes_[other.headIndex()];
+    nextDue_ = other.nextDue_;
 }
 
 void NoteList::processAt(int32_t index, KeyboardMode mode, NoteListener& listener) {
-    // Nearly every engine sample has no event due: a pass over the nodes in
-    // memory order finds that without following the list's links one by one.
+    if (index < nextDue_) return;
+    // A pass over the nodes in memory order tells whether an event is due at
+    // index without following the list's links one by one.
     bool due = false;
     for (const NoteNode& n : nodes_)
         due |= n.pending && n.deltaFrames == index && n.velocity >= 0;
@@ -153,4 +160,5 @@ void NoteList::processAt(int32_t index, KeyboardMode mode, NoteListener& listene
             }
         }
     }
+    nextDue_ = earliestPending();
 }

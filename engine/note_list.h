@@ -8,6 +8,7 @@
 #include "params/choices.h"
 
 #include <cstdint>
+#include <limits>
 
 // What an applied event does to the rest of the voice, told in event order.
 class NoteListener {
@@ -45,9 +46,12 @@ public:
     // Audio thread: applies every pending event whose deltaFrames equals
     // index, in ring order from the head.
     void processAt(int32_t index, KeyboardMode mode, NoteListener& listener);
-    // Audio thread: applies every pending event whose deltaFrames is at most
-    // upTo, in rising deltaFrames and, at equal ones, in ring order.
-    void processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener);
+    // Audio thread, every engine sample: applies every pending event whose
+    // deltaFrames is at most upTo, in rising deltaFrames and, at equal ones,
+    // in ring order. Walks the nodes only when an event may be due.
+    void processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener) {
+        if (upTo >= nextDue_) applyUpTo(upTo, mode, listener);
+    }
     // Audio thread, at a block's start: pending offsets past last become last.
     void limitPending(int32_t last);
     // Audio thread, at a block's end: pending offsets count from the next
@@ -66,6 +70,17 @@ public:
     const NoteNode* end() const { return nodes_ + kNoteCount; }
 
 private:
+    // Past every int32_t offset, so that an event at the largest one is due.
+    static constexpr int64_t kNothingDue = std::numeric_limits<int64_t>::max();
+
+    void applyUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener);
+    // The earliest deltaFrames of the events that can still be applied, or
+    // kNothingDue.
+    int64_t earliestPending() const;
+
     NoteNode* head_;
+    // No pending event that can be applied has a deltaFrames below this: a
+    // lower bound, exact after every walk, lowered by each queued event.
+    int64_t nextDue_ = kNothingDue;
     NoteNode nodes_[kNoteCount]; // a fixed ring in index order
 };

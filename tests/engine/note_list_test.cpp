@@ -261,6 +261,98 @@ TEST(NoteList, EventsApplyInRingOrderFromTheHead) {
     EXPECT_EQ(listener.told, "pF");
 }
 
+// The list driven as the engine drives it, sample by sample: each event must
+// act at the sample its offset names, however the walks before it went.
+struct ListOp {
+    enum Kind { Queue, Limit, Shift, Walk, Copy } kind;
+    int32_t a = 0;    // Queue: offset; Limit: last; Shift: frames; Walk: samples
+    int32_t note = 0; // Queue: the key, pressed
+};
+
+struct TimingCase {
+    const char* name;
+    std::vector<ListOp> ops;
+    const char* applied; // "note@sample" of each event, as they acted
+};
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NoteTiming : public testing::TestWithParam<TimingCase> {};
+
+TEST_P(NoteTiming, EachEventActsAtItsSample) {
+    NoteList lists[2];
+    NoteList* list = &lists[0];
+    RecordingListener listener;
+    std::string applied;
+    for (const ListOp& op : GetParam().ops) {
+        switch (op.kind) {
+        case ListOp::Queue:
+            list->queue(op.a, op.note, 100);
+            break;
+        case ListOp::Limit:
+            list->limitPending(op.a);
+            break;
+        case ListOp::Shift:
+            list->shiftPending(op.a);
+            break;
+        case ListOp::Copy:
+            lists[1].copyFrom(*list);
+            list = &lists[1];
+            break;
+        case ListOp::Walk:
+            for (int32_t index = 0; index < op.a; ++index) {
+                bool wasPending[NoteList::kNoteCount];
+                for (int32_t k = 0; k < NoteList::kNoteCount; ++k)
+                    wasPending[k] = list->node(k).pending;
+                list->processUpTo(index, KeyboardMode::Last, listener);
+                for (int32_t k = 0; k < NoteList::kNoteCount; ++k) {
+                    if (!wasPending[k] || list->node(k).pending) continue;
+                    if (!applied.empty()) applied += ' ';
+                    applied += std::to_string(list->node(k).note);
+                    applied += '@';
+                    applied += std::to_string(index);
+                }
+            }
+            break;
+        }
+    }
+    EXPECT_EQ(applied, GetParam().applied);
+}
+
+using L = ListOp;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoteTiming,
+    testing::Values(
+        TimingCase{"OutOfOrderOffsets",
+                   {{L::Queue, 7, E4}, {L::Queue, 2, D4}, {L::Walk, 10}},
+                   "62@2 64@7"},
+        TimingCase{
+            "EqualOffsets", {{L::Queue, 5, C4}, {L::Queue, 5, E4}, {L::Walk, 8}}, "60@5 64@5"},
+        TimingCase{"QueuedAfterAWalkFoundNothing",
+                   {{L::Queue, 2, C4}, {L::Walk, 4}, {L::Walk, 4}, {L::Queue, 6, D4}, {L::Walk, 8}},
+                   "60@2 62@6"},
+        TimingCase{"PastTheBlockActsAtItsLastSample",
+                   {{L::Queue, 40, C4}, {L::Limit, 31}, {L::Walk, 32}},
+                   "60@31"},
+        TimingCase{"NotReachedActsAtTheNextBlocksStart",
+                   {{L::Queue, 9, C4},
+                    {L::Limit, 9},
+                    {L::Walk, 5},
+                    {L::Shift, 10},
+                    {L::Queue, 3, E4},
+                    {L::Limit, 9},
+                    {L::Walk, 10}},
+                   "60@0 64@3"},
+        TimingCase{"LaterBlocksCountFromTheirStart",
+                   {{L::Queue, 600, C4}, {L::Shift, 512}, {L::Walk, 100}},
+                   "60@88"},
+        TimingCase{"ACopiedListKeepsItsPendingEvents",
+                   {{L::Queue, 3, C4}, {L::Queue, 7, D4}, {L::Walk, 5}, {L::Copy}, {L::Walk, 10}},
+                   "60@3 62@7"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(NoteList, AnEventPastTheBlockActsAtItsLastFrame) {
     EngineHarness h;
     h.noteOn(C4, 40);

@@ -21,10 +21,27 @@ def args_of(name):
     return {k: int(v) for k, v in re.findall(r"(\w+):(\d+)", name)}
 
 
+# Rows with a cost per stereo frame at 44.1 kHz that the speed targets name,
+# first among the ratio rows, in this order.
+TARGETS = ["RTF held note: program 0 \"Default\", 44.1 kHz",
+           "RTF held note: Standard, HP/LP, FM off, 44.1 kHz",
+           "RTF held note: HQ, Dual LP, FM off, 44.1 kHz",
+           "RTF held note: HQ, HP/LP, FM off, 44.1 kHz",
+           "RTF held note: program 117 \"FX - Blast\", 44.1 kHz"]
+PROGRAMS = {0: "Default", 117: "FX - Blast"}
+REFERENCE = "Reference ladder (4 stages, 2x oversampled, 5 tanh per step, mono), per sample"
+
+
 def row_of(entry):
     """(sort key, row label, value, unit) of one benchmark entry, or None."""
     name = entry.get("run_name", entry["name"])
     a = args_of(name)
+    if name.startswith("ReferenceLadderCost"):
+        return ((-2,), REFERENCE, entry["seconds_per_sample"] * 1e9, "ns")
+    if name.startswith("HeldProgram"):
+        label = "RTF held note: program %d \"%s\", 44.1 kHz" % (a["program"],
+                                                                PROGRAMS.get(a["program"], "?"))
+        return ((0, 0, -1, a["program"]), label, entry["rtf"], "x")
     if name.startswith("HeldNote"):
         label = "RTF held note: %s, %s, FM %s, %.1f kHz" % (
             CIRCUITS[a["circuit"]], MODES[a["mode"]], "on" if a["fm"] else "off", a["rate"] / 1000)
@@ -47,11 +64,59 @@ def row_of(entry):
     if name.startswith("LoadProgram"):
         return ((2, 2), "Loading program 1 into a parameter block", entry["real_time"],
                 entry["time_unit"])
+    if name.startswith("WineInstance"):
+        return ((5, 6), "Construction of a second instance under Wine (entry, open, rate, "
+                "block size, on)", entry["second_instance_ms"], "ms")
     if name.startswith("DllHeldNote"):
         label = "RTF whole DLL under Wine, renderer: program %d, %.1f kHz, block %d" % (
             a["program"], a["rate"] / 1000, a["block"])
         return ((4, a["program"], a["rate"], a["block"]), label, entry["rtf"], "x")
     return None
+
+
+def frame_seconds(label, value, unit):
+    """Seconds per stereo frame of a row that has one, else None."""
+    if unit == "x":
+        rate = re.search(r"([\d.]+) kHz", label)
+        return value / (float(rate.group(1)) * 1000 if rate else 44100.0)
+    block = re.match(r"Host block of (\d+) frames", label)
+    if block and unit == "us":
+        return value * 1e-6 / int(block.group(1))
+    return None
+
+
+def ratio_rows(rows):
+    """Every per-frame cost over the reference ladder's cost per sample."""
+    if REFERENCE not in rows:
+        return {}
+    reference = rows[REFERENCE][1] * 1e-9
+    out = {}
+    for label, (key, value, unit) in rows.items():
+        seconds = frame_seconds(label, value, unit)
+        if seconds is None or label.startswith("RTF whole DLL"):
+            continue
+        order = TARGETS.index(label) if label in TARGETS else len(TARGETS)
+        ratio_label = "Per stereo frame over the reference: " + label[len("RTF "):] \
+            if label.startswith("RTF ") else "Per stereo frame over the reference: " + label
+        out[ratio_label] = ((-1, order) + key, seconds / reference, "ref")
+    return out
+
+
+def instance_rows(entry):
+    mib = 2.0**20
+    return [((5, 1), "Resident memory of the process under Wine before loading the DLL",
+             entry["before_load_bytes"] / mib, "MiB"),
+            ((5, 2), "Resident memory added by loading the DLL under Wine",
+             (entry["after_load_bytes"] - entry["before_load_bytes"]) / mib, "MiB"),
+            ((5, 3), "Resident memory added by the DLL and one instance under Wine",
+             (entry["one_instance_bytes"] - entry["before_load_bytes"]) / mib, "MiB"),
+            ((5, 3.5), "Resident memory added by the DLL and one instance under Wine, after a "
+             "second of a held note", (entry["playing_bytes"] - entry["before_load_bytes"]) / mib,
+             "MiB"),
+            ((5, 4), "Resident memory added by a second instance under Wine",
+             (entry["two_instances_bytes"] - entry["one_instance_bytes"]) / mib, "MiB"),
+            ((5, 5), "Construction of the first instance under Wine (entry, open, rate, "
+             "block size, on)", entry["first_instance_ms"], "ms")]
 
 
 def memory_rows(entry):
@@ -77,6 +142,8 @@ def load(path):
                       "MiB"),
                      ((3, 3), "Resident memory added by one instance's sound part",
                       entry["resident_bytes"] / 2**20, "MiB")]
+        elif entry["name"].startswith("WineInstance"):
+            extra = instance_rows(entry)
         for key, label, value, unit in [r] + extra:
             rows[label] = (key, value, unit)
     return data["context"], rows
@@ -85,6 +152,8 @@ def load(path):
 def fmt(value, unit):
     if unit == "x":
         return "%.4f" % value
+    if unit == "ref":
+        return "%.2f" % value
     return "%.3g" % value
 
 
@@ -99,9 +168,11 @@ def main():
     columns = []
     for label, description, machine in steps:
         context, rows = load(os.path.join(results, label + ".json"))
-        dll = os.path.join(results, label + "-dll.json")
-        if os.path.exists(dll):
-            rows.update(load(dll)[1])
+        for suffix in ("-dll.json", "-instance.json"):
+            extra = os.path.join(results, label + suffix)
+            if os.path.exists(extra):
+                rows.update(load(extra)[1])
+        rows.update(ratio_rows(rows))
         context["machine"] = machine
         columns.append((label, description, context, rows))
 
@@ -121,6 +192,16 @@ def main():
            "Tail rows: 2 s into a long release tail or into a held note with every source",
            "off; \"subnormal flags raised\" marks rows whose renders set the denormal or",
            "underflow flags of the SSE control register.",
+           "",
+           "The reference ladder is the published improved non-linear model of the",
+           "four-stage transistor ladder, run at twice the rate with five tanh per step",
+           "(tools/bench/reference_ladder.h), timed in the same run; rows \"over the",
+           "reference\" give an engine's cost per stereo frame as a multiple of the",
+           "reference's cost per sample (x ref), which compares across runs and machines.",
+           "The instance rows under Wine load the DLL through the test host",
+           "(tools/bench/instance_bench.cpp): the process's working set before loading,",
+           "after loading, with one instance and with two, and the time to construct",
+           "each instance as a host does (medians of three processes).",
            "", "## Steps", ""]
     for i, (label, description, context, _) in enumerate(columns):
         out.append("%d. `%s`: %s. Run %s on %s, load average %s." % (
@@ -136,7 +217,8 @@ def main():
         cells = []
         for _, _, _, rows in columns:
             cells.append(fmt(rows[label][1], unit) if label in rows else "")
-        out.append("| %s | %s | %s |" % (label, "RTF" if unit == "x" else unit, " | ".join(cells)))
+        shown = {"x": "RTF", "ref": "x ref"}.get(unit, unit)
+        out.append("| %s | %s | %s |" % (label, shown, " | ".join(cells)))
     with open(output, "w") as f:
         f.write("\n".join(out) + "\n")
 

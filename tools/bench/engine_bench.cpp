@@ -1,9 +1,11 @@
-// Engine benchmarks: the real-time factor of a held note per circuit, mode,
-// FM setting and host rate; the cost of one host block; the construction time
-// and the memory of one engine. Run through scripts/bench, which turns the
-// figures into the committed table.
+// Engine benchmarks: the cost of the reference ladder per sample, the unit of
+// the engine's figures; the real-time factor of a held note per circuit, mode,
+// FM setting and host rate, and with factory programs; the cost of one host
+// block; the construction time and the memory of one engine. Run through
+// scripts/bench, which turns the figures into the committed table.
 #include "programs/factory_program_table.h"
 #include "tools/bench/engine_scenario.h"
+#include "tools/bench/reference_ladder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 #include <unistd.h>
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -61,6 +64,59 @@ void HeldNote(benchmark::State& state) {
     const double audioSeconds = static_cast<double>(blocks) * kHostBlock / s.sampleRate;
     state.counters["rtf"] = benchmark::Counter(
         audioSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Applies a factory program to a parameter block, setting by setting, as the
+// plug-in does at a program change.
+void applyProgram(ParameterBlock& block, int32_t program) {
+    for (int32_t k = 0; k < FactoryProgramTable::settingCount(program); ++k) {
+        const ProgramSetting setting = FactoryProgramTable::setting(program, k);
+        applyParameterValue(block, setting.index, setting.value);
+    }
+}
+
+// CPU seconds per second of audio for one engine holding a note of a factory
+// program at 44.1 kHz.
+void HeldProgram(benchmark::State& state) {
+    const int32_t program = static_cast<int32_t>(state.range(0));
+    auto params = std::make_unique<ParameterBlock>();
+    auto display = std::make_unique<DisplayBlock>();
+    params->a4_frequency = 440.0f;
+    params->sample_rate = kEngineRate;
+    applyProgram(*params, program);
+    SynthEngine engine(params.get(), display.get());
+    engine.queueNote(0, 48, 100);
+    HostBuffers buffers(kHostBlock);
+    renderSeconds(engine, buffers, kEngineRate, kWarmUpSeconds);
+    const int32_t blocks = static_cast<int32_t>(kTimedSeconds * kEngineRate / kHostBlock + 0.5);
+    for (auto _ : state) {
+        for (int32_t b = 0; b < blocks; ++b)
+            engine.render(buffers.outputs, kHostBlock);
+        benchmark::DoNotOptimize(buffers.left.data());
+    }
+    const double audioSeconds = static_cast<double>(blocks) * kHostBlock / kEngineRate;
+    state.counters["rtf"] = benchmark::Counter(
+        audioSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The reference ladder on a sawtooth at 44.1 kHz, in blocks of 512: the
+// counter gives seconds per sample.
+void ReferenceLadderCost(benchmark::State& state) {
+    constexpr double kCutoffHz = 1000.0;
+    constexpr double kResonance = 0.5;
+    constexpr int32_t kPeriod = 401; // samples, about 110 Hz
+    ReferenceLadder ladder;
+    ladder.init(kEngineRate, kCutoffHz, kResonance);
+    std::vector<float> input(kHostBlock), block(kHostBlock);
+    for (int32_t i = 0; i < kHostBlock; ++i)
+        input[i] = static_cast<float>(i % kPeriod) / kPeriod - 0.5f;
+    for (auto _ : state) {
+        std::copy(input.begin(), input.end(), block.begin());
+        ladder.process(block.data(), kHostBlock);
+        benchmark::DoNotOptimize(block.data());
+    }
+    state.counters["seconds_per_sample"] = benchmark::Counter(
+        kHostBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // One host block at 44.1 kHz with a held note.
@@ -161,15 +217,6 @@ void Construct(benchmark::State& state) {
     state.counters["resident_bytes"] = resident;
 }
 
-// Applies a factory program to a parameter block, setting by setting, as the
-// plug-in does at a program change.
-void applyProgram(ParameterBlock& block, int32_t program) {
-    for (int32_t k = 0; k < FactoryProgramTable::settingCount(program); ++k) {
-        const ProgramSetting setting = FactoryProgramTable::setting(program, k);
-        applyParameterValue(block, setting.index, setting.value);
-    }
-}
-
 // What one plug-in instance holds for sound: two parameter blocks, two
 // display blocks, two engines and two fade buffers of 4096 floats, with
 // program 1 loaded; the counters give the heap it holds and the resident
@@ -213,10 +260,13 @@ void LoadProgram(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(ReferenceLadderCost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HeldNote)
     ->ArgNames({"circuit", "mode", "fm", "rate"})
     ->ArgsProduct({{0, 1, 5, 2}, {0, 1}, {0, 1}, {44100, 96000}})
     ->Unit(benchmark::kMillisecond);
+// "Default" and "FX - Blast", the heaviest factory program.
+BENCHMARK(HeldProgram)->ArgName("program")->Arg(0)->Arg(117)->Unit(benchmark::kMillisecond);
 BENCHMARK(HostBlock)
     ->ArgNames({"frames", "circuit"})
     ->ArgsProduct({{32, 512}, {0, 1}})
