@@ -129,7 +129,7 @@ void FilterStage::hqStep(double xs, double y[4]) {
     constexpr int kMaxIterations = 10;
     const double* p = previousOutput;
     double guess[4] = {output[0], output[1], output[2], output[3]};
-    const double c = hqCoefficient;
+    const double c = hqTunedCoefficient;
     const double k = feedback;
     // The five tanh arguments move by little from one iteration to the next,
     // and from the last iteration of a step to the first of the next: each
@@ -164,10 +164,7 @@ void FilterStage::hqStep(double xs, double y[4]) {
             residual = std::max(residual, std::fabs(f[i]));
         }
         ++hqIterations;
-        if (residual < kHqTolerance) {
-            converged = true;
-            break;
-        }
+        converged = residual < kHqTolerance;
         // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0
         // falls with y_4 by k times its own slope.
         double slope[5];
@@ -188,6 +185,10 @@ void FilterStage::hqStep(double xs, double y[4]) {
         for (int i = 0; i < 3; ++i)
             guess[i] += alpha[i] + beta[i] * last;
         guess[3] += last;
+        // A solved step still takes its last correction: it costs no tanh,
+        // and it keeps the step's remaining error from adding up over a
+        // long self-oscillation.
+        if (converged) break;
     }
     if (!converged) ++hqCappedSteps;
     for (int i = 0; i < 4; ++i) {
@@ -206,6 +207,22 @@ const CircuitDrive& driveOf(int32_t circuit) {
 
 } // namespace
 
+double FilterStage::hqPitchFactor(double k) {
+    // Past the onset the loop settles at a level where every section's tanh
+    // compresses, which lowers each section's cutoff by the same factor and
+    // the oscillation with it: about 108 cents per unit of k just past the
+    // onset, 50 cents at the top of the range (k = 0.42 * 11 = 4.62). The
+    // level, and so the detuning, depends on k alone, not on the cutoff. The
+    // factor is the inverse of the measured detuning as ln f = x (a + x (b +
+    // x c)) in x = k - 4, least squares over x = 0.02 .. 0.62 at 1 kHz (within
+    // 0.02 cents of the measurement); below the onset nothing oscillates and
+    // the gain stays exact. It rises from 1 at the onset as the detuning does.
+    constexpr double kOnset = 4.0; // four sections of 45 degrees and gain 1 / sqrt 2
+    constexpr double kTop = 0.42 * 11.0 - kOnset;
+    const double x = std::clamp(k - kOnset, 0.0, kTop);
+    return std::exp(x * (0.0623195 + x * (-0.0302497 + x * 0.0089997)));
+}
+
 void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double resonance) {
     const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
@@ -214,6 +231,7 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
         lastResonance = r;
         feedback = 0.42 * r;
         feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
+        if (drive.hq) hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
     }
 
     if (cutoffHz != lastCutoff) {
@@ -221,6 +239,7 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
         const double g = std::tan(kPi * cutoffHz * kOversampledPeriod);
         if (drive.hq) {
             hqCoefficient = g * (2.0 / kOversampledPeriod) * kOversampledPeriod;
+            hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
         } else {
             const double w = 1.0 / (1.0 + g);
             const double G = g * w;

@@ -244,16 +244,14 @@ TEST(FilterStage, CompensationScalesTheOutputOnly) {
 }
 
 TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
+    // Both circuits ring at the cutoff, within 5 cents, from just past the
+    // onset to full resonance: HQ's sections compress at the level the loop
+    // settles to, and its integrator gain is raised to make up for it.
     struct Case {
         double resonance;
         double minSwing; // 0: decays
-        // HQ's pitch in cents from the cutoff: its tanh sections compress at
-        // the level the loop settles to and lower the pitch the further the
-        // feedback is past the onset; "Standard" stays within 5 cents.
-        double hqLowestCents;
     };
-    const Case cases[] = {
-        {8.0, 0.0, 0.0}, {8.7, 0.02, -5.0}, {9.0, 0.05, -20.0}, {10.0, 0.05, -55.0}};
+    const Case cases[] = {{8.0, 0.0}, {8.7, 0.02}, {9.0, 0.05}, {9.5, 0.05}, {10.0, 0.05}};
     for (int32_t circuit : {kStandard, kHq}) {
         for (double cutoff : {250.0, 1000.0, 4000.0}) {
             for (const Case& c : cases) {
@@ -276,8 +274,7 @@ TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
                     EXPECT_GT(swing, c.minSwing) << label;
                     EXPECT_LT(swing, 4.0) << label;
                     const double cents = 1200.0 * std::log2(crossingFrequency(out, 30000) / cutoff);
-                    EXPECT_LT(cents, 5.0) << label;
-                    EXPECT_GT(cents, circuit == kHq ? c.hqLowestCents : -5.0) << label;
+                    EXPECT_NEAR(cents, 0.0, 5.0) << label;
                 }
                 for (double y : out)
                     ASSERT_TRUE(std::isfinite(y));
@@ -413,7 +410,7 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
                 std::to_string(cutoff) + " Hz, resonance " + std::to_string(resonance);
             auto stage = std::make_unique<FilterStage>();
             stage->setCoefficients(kHq, cutoff, resonance);
-            ReferenceHq reference{stage->hqCoefficient, stage->feedback};
+            ReferenceHq reference{stage->hqTunedCoefficient, stage->feedback};
             RingBuffer<double> held, upsampled;
             double largestError = 0.0, largestOutput = 0.0;
             for (double x : in) {
@@ -433,9 +430,10 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
             // Met, not capped, on all but a few steps; done in a few iterations.
             EXPECT_LE(stage->hqCappedSteps, steps / 100) << label;
             EXPECT_LT(stage->hqIterations, 4 * steps) << label;
-            // Within a billionth of the peak: at high resonance the loop
-            // carries each step's last-place errors on for a while.
-            EXPECT_LT(largestError, 1e-9 * std::max(largestOutput, 1e-3)) << label;
+            // Within 1e-10 of the peak: at high resonance the loop carries
+            // each step's last-place errors on for a while, and a step left
+            // at the tolerance would add up to 1e-9 over this signal.
+            EXPECT_LT(largestError, 1e-10 * std::max(largestOutput, 1e-3)) << label;
         }
     }
 }
