@@ -22,8 +22,8 @@ const CircuitDrive kCircuitDrives[kCircuitCount] = {
     {20.0, 2.0, 0.5 / 3.6, false}, // "Drive III"
 };
 
-void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
-    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+void upsample4(const FilterFir& fir, StageInputRing& in, UpsampledRing& out) {
+    constexpr int32_t kMask = StageInputRing::kIndexMask;
     const double* history = in.buffer.get();
     const auto& taps = fir.interpolatorTaps;
     while (in.available() > 0) {
@@ -45,8 +45,8 @@ void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
     }
 }
 
-void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
-    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+void decimate4(const FilterFir& fir, ProcessedRing& in, StageOutputRing& out) {
+    constexpr int32_t kMask = ProcessedRing::kIndexMask;
     const double* history = in.buffer.get();
     while (in.available() >= 4) {
         const int32_t n = in.readIndex;

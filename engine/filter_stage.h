@@ -8,13 +8,21 @@
 
 #include <cstdint>
 
+// The rings of a stage, each sized to what it holds: the interpolator looks
+// 15 samples back from the newest; four sub-samples pass at a time; the
+// decimator looks 63 back from the first of four new ones; one sample out.
+using StageInputRing = RingBuffer<double, 32>;
+using UpsampledRing = RingBuffer<double, 8>;
+using ProcessedRing = RingBuffer<double, 128>;
+using StageOutputRing = RingBuffer<double, 4>;
+
 // Consumes every unread sample of `in` and pushes four per input sample to
 // `out`: the input 8 samples back, then 7.75, 7.5 and 7.25 samples back.
-void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+void upsample4(const FilterFir& fir, StageInputRing& in, UpsampledRing& out);
 
 // While `in` holds at least four unread samples, pushes one low-passed sample
 // to `out` and consumes four; delays by 31.5 oversampled periods.
-void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+void decimate4(const FilterFir& fir, ProcessedRing& in, StageOutputRing& out);
 
 // How each "Filter Circuit" item drives and solves the ladder.
 struct CircuitDrive {
@@ -55,10 +63,10 @@ struct FilterStage {
     static constexpr double kHqTolerance = 1e-13;
     int64_t hqIterations = 0;  // residual evaluations over every step so far
     int64_t hqCappedSteps = 0; // steps the cap stopped above kHqTolerance
-    RingBuffer<double> inputRing;
-    RingBuffer<double> upsampledRing;
-    RingBuffer<double> processedRing;
-    RingBuffer<double> outputRing;
+    StageInputRing inputRing;
+    UpsampledRing upsampledRing;
+    ProcessedRing processedRing;
+    StageOutputRing outputRing;
     const FilterFir* fir = &sharedFilterFir();
 
     // Audio thread: the coefficients for cutoffHz and resonance (0..10),

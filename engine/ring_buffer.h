@@ -1,15 +1,16 @@
-// A fixed ring of 32768 elements. Consumed elements stay readable behind the
-// read index until they are overwritten, so the resampler and the filter's
-// upsampler can look back through readAt with negative offsets. Empty when
-// both indices are equal: it holds at most 32767 unread elements, and nothing
-// guards against pushing more.
+// A fixed ring of Capacity elements (a power of two, 32768 unless a user
+// knows it holds less). Consumed elements stay readable behind the read index
+// until they are overwritten, so the resampler and the filter's resampling
+// pair can look back through readAt with negative offsets. Empty when both
+// indices are equal: it holds at most Capacity - 1 unread elements, and
+// nothing guards against pushing more.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-template <typename Element> struct RingBuffer {
-    static constexpr int32_t kCapacity = 32768;
+template <typename Element, int32_t Capacity = 32768> struct RingBuffer {
+    static constexpr int32_t kCapacity = Capacity;
     static_assert((kCapacity & (kCapacity - 1)) == 0, "indices wrap by masking");
     static constexpr int32_t kIndexMask = kCapacity - 1;
 

@@ -110,7 +110,10 @@ TEST(FilterFir, ResamplingPairPassesDcWithinHalfAPercent) {
 
 TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
     const FilterFir fir = buildFilterFir();
-    RingBuffer<double> in, up, down;
+    StageInputRing in;
+    UpsampledRing up;
+    ProcessedRing processed;
+    StageOutputRing down;
     const double frequency = 441.0;
     const std::vector<double> signal = sine(frequency, 1.0, 4000);
     std::vector<double> out;
@@ -118,8 +121,10 @@ TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
         in.push(x);
         upsample4(fir, in, up);
         EXPECT_EQ(up.available(), 4);
-        decimate4(fir, up, down);
-        EXPECT_EQ(up.available(), 0);
+        while (up.available() > 0)
+            processed.push(up.pop());
+        decimate4(fir, processed, down);
+        EXPECT_EQ(processed.available(), 0);
         ASSERT_EQ(down.available(), 1);
         out.push_back(down.pop());
     }
@@ -137,7 +142,8 @@ TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
 
 TEST(FilterFir, InterpolatorEmitsTheInputEightSamplesBackFirst) {
     const FilterFir fir = buildFilterFir();
-    RingBuffer<double> in, up;
+    StageInputRing in;
+    UpsampledRing up;
     for (int n = 0; n < 20; ++n) {
         in.push(n == 3 ? 1.0 : 0.0);
         upsample4(fir, in, up);
@@ -411,7 +417,8 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
             auto stage = std::make_unique<FilterStage>();
             stage->setCoefficients(kHq, cutoff, resonance);
             ReferenceHq reference{stage->hqTunedCoefficient, stage->feedback};
-            RingBuffer<double> held, upsampled;
+            StageInputRing held;
+            UpsampledRing upsampled;
             double largestError = 0.0, largestOutput = 0.0;
             for (double x : in) {
                 stage->process(false, 4, kHq, cutoff, resonance, 0.0, x);
