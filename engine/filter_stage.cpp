@@ -1,6 +1,7 @@
 #include "engine/filter_stage.h"
 
 #include "engine/engine_rate.h"
+#include "engine/fast_tanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,8 +68,10 @@ void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
         sum += cascadeGain[i] * state[i];
     // Zero-delay feedback: the loop solved for the input of the first section,
     // then soft-limited.
+    constexpr double kLimit = 0.77;
+    constexpr double kOverLimit = 1.0 / kLimit;
     double u = (xs - sum * feedbackFactor * feedback) * feedbackNorm;
-    u = 0.77 * std::tanh(u / 0.77);
+    u = kLimit * fastTanh(u * kOverLimit);
     double a = u;
     for (int i = 0; i < 4; ++i) {
         const double d = (a - state[i]) * stageGain; // trapezoidal one-pole
@@ -109,7 +112,7 @@ template <typename T> [[gnu::always_inline]] inline T tanhAfterTinyStep(T t, T d
 
 // A full evaluation, or the addition theorem where the step allows it.
 double tanhFollowing(double t, double d, double b, bool first) {
-    return !first && std::fabs(d) < kSmallStep ? tanhAfterSmallStep(t, d) : std::tanh(b);
+    return !first && std::fabs(d) < kSmallStep ? tanhAfterSmallStep(t, d) : fastTanh(b);
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+// Two-lane double vectors for the filter's independent stages: the same
+// operations in the same order on both lanes. SSE2 (the x86-64 baseline) where
+// the compiler offers it, plain doubles otherwise; both give the same results
+// bit for bit, since each operation is one IEEE operation per lane either way.
+// The only place in the engine that uses intrinsics.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define CORVEL_SIMD_SSE2 1
+#endif
+
+namespace simd {
+
+// Operations on plain doubles with the lane semantics of the vectors below,
+// so that one template serves one lane and two.
+inline double abs(double x) {
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(x) & ~(1ull << 63));
+}
+// The magnitude of m with the sign of s.
+inline double copySign(double m, double s) {
+    return std::bit_cast<double>((std::bit_cast<uint64_t>(m) & ~(1ull << 63)) |
+                                 (std::bit_cast<uint64_t>(s) & (1ull << 63)));
+}
+// a where a < b, else b (also b when either is NaN), as minpd.
+inline double min(double a, double b) {
+    return a < b ? a : b;
+}
+// 2^n for an integral n in -1022..1023, held as a double.
+inline double pow2(double n) {
+    // Adding 1.5 * 2^52 leaves n in the low bits of the sum.
+    const uint64_t bits = std::bit_cast<uint64_t>(n + 0x1.8p52);
+    return std::bit_cast<double>((bits + 1023) << 52);
+}
+
+// Two lanes as plain doubles.
+struct ScalarDouble2 {
+    double lane[2];
+
+    ScalarDouble2() : lane{0.0, 0.0} {}
+    ScalarDouble2(double a, double b) : lane{a, b} {}
+    explicit ScalarDouble2(double x) : lane{x, x} {}
+    double get(int i) const { return lane[i]; }
+
+    friend ScalarDouble2 operator+(ScalarDouble2 a, ScalarDouble2 b) {
+        return {a.lane[0] + b.lane[0], a.lane[1] + b.lane[1]};
+    }
+    friend ScalarDouble2 operator-(ScalarDouble2 a, ScalarDouble2 b) {
+        return {a.lane[0] - b.lane[0], a.lane[1] - b.lane[1]};
+    }
+    friend ScalarDouble2 operator*(ScalarDouble2 a, ScalarDouble2 b) {
+        return {a.lane[0] * b.lane[0], a.lane[1] * b.lane[1]};
+    }
+    friend ScalarDouble2 operator/(ScalarDouble2 a, ScalarDouble2 b) {
+        return {a.lane[0] / b.lane[0], a.lane[1] / b.lane[1]};
+    }
+    ScalarDouble2& operator+=(ScalarDouble2 b) { return *this = *this + b; }
+    friend ScalarDouble2 abs(ScalarDouble2 a) {
+        return {simd::abs(a.lane[0]), simd::abs(a.lane[1])};
+    }
+    friend ScalarDouble2 copySign(ScalarDouble2 m, ScalarDouble2 s) {
+        return {simd::copySign(m.lane[0], s.lane[0]), simd::copySign(m.lane[1], s.lane[1])};
+    }
+    friend ScalarDouble2 min(ScalarDouble2 a, ScalarDouble2 b) {
+        return {simd::min(a.lane[0], b.lane[0]), simd::min(a.lane[1], b.lane[1])};
+    }
+    friend ScalarDouble2 pow2(ScalarDouble2 n) {
+        return {simd::pow2(n.lane[0]), simd::pow2(n.lane[1])};
+    }
+};
+
+#if CORVEL_SIMD_SSE2
+// Two lanes in one SSE2 register.
+struct Sse2Double2 {
+    __m128d v;
+
+    Sse2Double2() : v(_mm_setzero_pd()) {}
+    Sse2Double2(double a, double b) : v(_mm_set_pd(b, a)) {}
+    explicit Sse2Double2(double x) : v(_mm_set1_pd(x)) {}
+    explicit Sse2Double2(__m128d x) : v(x) {}
+    double get(int i) const {
+        alignas(16) double out[2];
+        _mm_store_pd(out, v);
+        return out[i];
+    }
+
+    friend Sse2Double2 operator+(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_add_pd(a.v, b.v));
+    }
+    friend Sse2Double2 operator-(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_sub_pd(a.v, b.v));
+    }
+    friend Sse2Double2 operator*(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_mul_pd(a.v, b.v));
+    }
+    friend Sse2Double2 operator/(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_div_pd(a.v, b.v));
+    }
+    Sse2Double2& operator+=(Sse2Double2 b) { return *this = *this + b; }
+    friend Sse2Double2 abs(Sse2Double2 a) { return Sse2Double2(_mm_andnot_pd(signMask(), a.v)); }
+    friend Sse2Double2 copySign(Sse2Double2 m, Sse2Double2 s) {
+        return Sse2Double2(_mm_or_pd(_mm_andnot_pd(signMask(), m.v), _mm_and_pd(signMask(), s.v)));
+    }
+    friend Sse2Double2 min(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_min_pd(a.v, b.v));
+    }
+    friend Sse2Double2 pow2(Sse2Double2 n) {
+        const __m128i bits = _mm_castpd_si128(_mm_add_pd(n.v, _mm_set1_pd(0x1.8p52)));
+        const __m128i biased = _mm_add_epi64(bits, _mm_set1_epi64x(1023));
+        return Sse2Double2(_mm_castsi128_pd(_mm_slli_epi64(biased, 52)));
+    }
+
+private:
+    static __m128d signMask() { return _mm_set1_pd(-0.0); }
+};
+
+using Double2 = Sse2Double2;
+#else
+using Double2 = ScalarDouble2;
+#endif
+
+} // namespace simd

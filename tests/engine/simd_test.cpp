@@ -1,0 +1,75 @@
+#include "engine/simd.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+uint64_t bits(double x) {
+    return std::bit_cast<uint64_t>(x);
+}
+
+// Every operation of the vector types on a table of operand pairs, lane by
+// lane against the plain-double operation, bit for bit: the SSE2 lanes, the
+// scalar fallback and one lane alone must never disagree.
+template <typename V> void expectLanesMatchOneLane() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 1.0, -1.5, 0.1, 3e-310, -7.25e12, 1e308, nan};
+    std::vector<double> a, b;
+    for (double x : values)
+        for (double y : values) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const V va(a[i], a[i + 1]), vb(b[i], b[i + 1]);
+        struct Result {
+            V vector;
+            double (*one)(double, double);
+            const char* name;
+        };
+        const Result results[] = {
+            {va + vb, [](double x, double y) { return x + y; }, "+"},
+            {va - vb, [](double x, double y) { return x - y; }, "-"},
+            {va * vb, [](double x, double y) { return x * y; }, "*"},
+            {va / vb, [](double x, double y) { return x / y; }, "/"},
+            {min(va, vb), [](double x, double y) { return simd::min(x, y); }, "min"},
+            {copySign(va, vb), [](double x, double y) { return simd::copySign(x, y); }, "copySign"},
+            {abs(va), [](double x, double) { return simd::abs(x); }, "abs"},
+        };
+        for (const Result& r : results)
+            for (int lane = 0; lane < 2; ++lane) {
+                const double x = a[i + lane], y = b[i + lane];
+                const double expected = r.one(x, y);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(r.vector.get(lane))) << r.name << " " << x << " " << y;
+                else
+                    EXPECT_EQ(bits(r.vector.get(lane)), bits(expected))
+                        << r.name << " " << x << " " << y;
+            }
+    }
+    // min is minpd: the second operand when the first is not smaller.
+    EXPECT_TRUE(std::isnan(min(V(1.0), V(nan)).get(0)));
+    EXPECT_EQ(min(V(nan), V(1.0)).get(1), 1.0);
+    EXPECT_EQ(bits(min(V(0.0), V(-0.0)).get(0)), bits(-0.0));
+    for (int n = -1022; n <= 1023; ++n) {
+        const V p = pow2(V(n, -n > 1023 ? 1023 : -n));
+        ASSERT_EQ(p.get(0), std::ldexp(1.0, n)) << n;
+        ASSERT_EQ(simd::pow2(static_cast<double>(n)), std::ldexp(1.0, n)) << n;
+    }
+}
+
+TEST(Simd, ScalarLanesMatchOneLane) {
+    expectLanesMatchOneLane<simd::ScalarDouble2>();
+}
+
+TEST(Simd, DefaultLanesMatchOneLane) {
+    expectLanesMatchOneLane<simd::Double2>();
+}
+
+} // namespace
