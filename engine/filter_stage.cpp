@@ -2,6 +2,7 @@
 
 #include "engine/engine_rate.h"
 #include "engine/fast_tanh.h"
+#include "engine/simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -309,4 +310,124 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
                             double resonance, double compensation, double input) {
     setCoefficients(circuit, cutoffHz, resonance);
     return run(highPass, poles, circuit, compensation, input);
+}
+
+void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
+                          int32_t circuit, double compensation, const double input[2],
+                          double output[2]) {
+    const CircuitDrive& drive = driveOf(circuit);
+    if (drive.hq) {
+        // Each lane would iterate as often as the slower one: in turn.
+        output[0] = left.run(highPass, poles, circuit, compensation, input[0]);
+        output[1] = right.run(highPass, poles, circuit, compensation, input[1]);
+        return;
+    }
+    using V = simd::Double2;
+    poles = std::clamp(poles, 1, 4);
+    FilterStage* const stages[2] = {&left, &right};
+    const auto pair = [&stages](auto member) { return V(member(*stages[0]), member(*stages[1])); };
+
+    // The held input, pushed to each stage's ring as run() pushes it.
+    for (int lane = 0; lane < 2; ++lane)
+        stages[lane]->inputRing.push(input[lane] * 1.15 * drive.inputFactor + 0.0001);
+
+    // upsample4 in lanes; the four sub-samples stay here instead of passing
+    // through the upsampled rings, which run() empties within each call.
+    V xs[4];
+    {
+        constexpr int32_t kMask = StageInputRing::kIndexMask;
+        const double* history[2] = {left.inputRing.buffer.get(), right.inputRing.buffer.get()};
+        const int32_t n[2] = {left.inputRing.readIndex, right.inputRing.readIndex};
+        const auto& taps = left.fir->interpolatorTaps;
+        V quarter, half, threeQuarters;
+        for (int k = 0; k < 16; ++k) {
+            const V x(history[0][(n[0] - k) & kMask], history[1][(n[1] - k) & kMask]);
+            quarter += x * V(taps[0][k]);
+            half += x * V(taps[1][k]);
+            threeQuarters += x * V(taps[2][k]);
+        }
+        xs[0] = V(history[0][(n[0] - 8) & kMask], history[1][(n[1] - 8) & kMask]);
+        xs[1] = quarter;
+        xs[2] = half;
+        xs[3] = threeQuarters;
+        left.inputRing.pop();
+        right.inputRing.pop();
+    }
+
+    // ladderStep in lanes.
+    V state[4], cascadeGain[4];
+    for (int i = 0; i < 4; ++i) {
+        state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
+        cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
+    }
+    const V stageGain = pair([](const FilterStage& f) { return f.stageGain; });
+    const V feedback = pair([](const FilterStage& f) { return f.feedback; });
+    const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
+    const V feedbackFactor(drive.feedbackFactor);
+    constexpr double kLimit = 0.77;
+    constexpr double kOverLimit = 1.0 / kLimit;
+    V y[4];
+    V taps[4];
+    for (int step = 0; step < 4; ++step) {
+        V sum;
+        for (int i = 0; i < 4; ++i)
+            sum += cascadeGain[i] * state[i];
+        V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
+        u = V(kLimit) * fastTanh(u * V(kOverLimit));
+        V a = u;
+        for (int i = 0; i < 4; ++i) {
+            const V d = (a - state[i]) * stageGain;
+            y[i] = d + state[i];
+            state[i] = y[i] + d;
+            a = y[i];
+        }
+        if (!highPass) {
+            taps[step] = y[poles - 1];
+        } else {
+            const V x = xs[step];
+            switch (poles) {
+            case 1:
+                taps[step] = x - y[0];
+                break;
+            case 2:
+                taps[step] = x - V(2.0) * y[0] + y[1];
+                break;
+            case 3:
+                taps[step] = x - V(3.0) * y[0] + V(3.0) * y[1] - y[2];
+                break;
+            default:
+                taps[step] = x - V(4.0) * y[0] + V(6.0) * y[1] - V(4.0) * y[2] + y[3];
+                break;
+            }
+        }
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        FilterStage& f = *stages[lane];
+        for (int i = 0; i < 4; ++i) {
+            f.state[i] = state[i].get(lane);
+            f.output[i] = y[i].get(lane);
+        }
+        for (int step = 0; step < 4; ++step)
+            f.processedRing.push(taps[step].get(lane));
+    }
+
+    // decimate4 in lanes, its one output kept here as the output ring would.
+    constexpr int32_t kMask = ProcessedRing::kIndexMask;
+    const double* history[2] = {left.processedRing.buffer.get(), right.processedRing.buffer.get()};
+    const int32_t n[2] = {left.processedRing.readIndex, right.processedRing.readIndex};
+    const double* decimatorTaps = left.fir->decimatorTaps;
+    V partial[4];
+    for (int k = 0; k < 64; k += 4)
+        for (int j = 0; j < 4; ++j)
+            partial[j] +=
+                V(history[0][(n[0] - k - j) & kMask], history[1][(n[1] - k - j) & kMask]) *
+                V(decimatorTaps[k + j]);
+    const V sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    const V decimated = V(0.25) * sum;
+    for (int lane = 0; lane < 2; ++lane) {
+        FilterStage& f = *stages[lane];
+        f.processedRing.readIndex = (n[lane] + 4) & kMask;
+        const double out = decimated.get(lane) * drive.outputFactor;
+        output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
+    }
 }

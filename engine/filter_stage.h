@@ -76,6 +76,14 @@ struct FilterStage {
     // Audio thread: one engine sample through the stage with the coefficients
     // set last. Poles outside 1..4 are clamped to the nearest valid value.
     double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
+    // Audio thread: run() on two stages at once, one per output channel,
+    // with the same role, pole count and circuit: the ladder circuits step
+    // both in the two lanes of a vector, with the same operations in the same
+    // order as run(), so each result is run()'s bit for bit; HQ runs each
+    // stage in turn.
+    static void runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
+                        int32_t circuit, double compensation, const double input[2],
+                        double output[2]);
     // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
