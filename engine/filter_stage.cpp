@@ -174,16 +174,20 @@ void FilterStage::hqStep(double xs, double y[4]) {
         double slope[5];
         for (int i = 0; i < 5; ++i)
             slope[i] = 0.5 * (1.0 - t[i] * t[i]);
-        // Section i's correction as alpha_i + beta_i times y_4's.
+        // Section i's correction as alpha_i + beta_i times y_4's. The four
+        // reciprocals of the diagonal are independent of each other, so they
+        // are taken side by side, and the chain down the sections only
+        // multiplies.
+        double inverse[4];
+        for (int i = 0; i < 4; ++i)
+            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
         double alpha[4], beta[4];
-        double diagonal = 1.0 + c * slope[1];
-        alpha[0] = f[0] / diagonal;
-        beta[0] = -c * k * slope[0] / diagonal;
+        alpha[0] = f[0] * inverse[0];
+        beta[0] = -c * k * slope[0] * inverse[0];
         for (int i = 1; i < 4; ++i) {
-            diagonal = 1.0 + c * slope[i + 1];
-            const double coupling = c * slope[i];
-            alpha[i] = (f[i] + coupling * alpha[i - 1]) / diagonal;
-            beta[i] = coupling * beta[i - 1] / diagonal;
+            const double coupling = c * slope[i] * inverse[i];
+            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
+            beta[i] = coupling * beta[i - 1];
         }
         const double last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
         for (int i = 0; i < 3; ++i)
