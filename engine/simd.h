@@ -72,6 +72,36 @@ struct ScalarDouble2 {
     }
 };
 
+// Four single-precision lanes as plain floats, loaded from and stored to
+// 16-byte aligned memory.
+struct ScalarFloat4 {
+    float lane[4];
+
+    ScalarFloat4() : lane{0.0f, 0.0f, 0.0f, 0.0f} {}
+    explicit ScalarFloat4(float x) : lane{x, x, x, x} {}
+    static ScalarFloat4 load(const float* p) {
+        ScalarFloat4 v;
+        for (int i = 0; i < 4; ++i)
+            v.lane[i] = p[i];
+        return v;
+    }
+    void store(float* p) const {
+        for (int i = 0; i < 4; ++i)
+            p[i] = lane[i];
+    }
+
+    friend ScalarFloat4 operator+(ScalarFloat4 a, ScalarFloat4 b) {
+        for (int i = 0; i < 4; ++i)
+            a.lane[i] += b.lane[i];
+        return a;
+    }
+    friend ScalarFloat4 operator*(ScalarFloat4 a, ScalarFloat4 b) {
+        for (int i = 0; i < 4; ++i)
+            a.lane[i] *= b.lane[i];
+        return a;
+    }
+};
+
 #if CORVEL_SIMD_SSE2
 // Two lanes in one SSE2 register.
 struct Sse2Double2 {
@@ -117,9 +147,29 @@ private:
     static __m128d signMask() { return _mm_set1_pd(-0.0); }
 };
 
+// Four lanes in one SSE register.
+struct Sse2Float4 {
+    __m128 v;
+
+    Sse2Float4() : v(_mm_setzero_ps()) {}
+    explicit Sse2Float4(float x) : v(_mm_set1_ps(x)) {}
+    explicit Sse2Float4(__m128 x) : v(x) {}
+    static Sse2Float4 load(const float* p) { return Sse2Float4(_mm_load_ps(p)); }
+    void store(float* p) const { _mm_store_ps(p, v); }
+
+    friend Sse2Float4 operator+(Sse2Float4 a, Sse2Float4 b) {
+        return Sse2Float4(_mm_add_ps(a.v, b.v));
+    }
+    friend Sse2Float4 operator*(Sse2Float4 a, Sse2Float4 b) {
+        return Sse2Float4(_mm_mul_ps(a.v, b.v));
+    }
+};
+
 using Double2 = Sse2Double2;
+using Float4 = Sse2Float4;
 #else
 using Double2 = ScalarDouble2;
+using Float4 = ScalarFloat4;
 #endif
 
 } // namespace simd
