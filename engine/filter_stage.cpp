@@ -194,8 +194,8 @@ void FilterStage::hqStep(double xs, double y[4]) {
             guess[i] += alpha[i] + beta[i] * last;
         guess[3] += last;
         // A solved step still takes its last correction: it costs no tanh,
-        // and it keeps the step's remaining error from adding up over a
-        // long self-oscillation.
+        // squares the step's remaining error, and so keeps it from adding up
+        // over a long self-oscillation.
         if (converged) break;
     }
     if (!converged) ++hqCappedSteps;

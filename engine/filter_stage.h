@@ -58,9 +58,10 @@ struct FilterStage {
     double hqArgument[5] = {};
     double hqTanh[5] = {};
     int32_t hqExactCountdown = 0;
-    // HQ: a step is solved once no section's residual is above this, a few
-    // hundred units in the last place of a full-scale section output.
-    static constexpr double kHqTolerance = 1e-13;
+    // HQ: a step is solved once no section's residual is above this; the
+    // Newton correction it then still takes leaves an error of the order of
+    // its square, in the last bits of double precision.
+    static constexpr double kHqTolerance = 1e-9;
     int64_t hqIterations = 0;  // residual evaluations over every step so far
     int64_t hqCappedSteps = 0; // steps the cap stopped above kHqTolerance
     StageInputRing inputRing;
