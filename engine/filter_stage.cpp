@@ -118,35 +118,45 @@ double tanhFollowing(double t, double d, double b, bool first) {
 
 } // namespace
 
-void FilterStage::hqStep(double xs, double y[4]) {
-    // Implicit midpoint rule on the tanh ladder: with the midpoints
-    // m_i = (y_i + p_i) / 2 of this step's and the previous step's section
-    // outputs, q_i = 0.8 tanh(m_i / 0.8) and the input's
-    // q_0 = 0.8 tanh((xs - k m_4) / 0.8), each section solves
-    //   F_i = (q_(i-1) - q_i) c + (p_i - y_i) = 0.
-    // Newton's method from the extrapolated guess in output; the Jacobian is
-    // lower bidiagonal but for the feedback's corner, so each step is solved
-    // in y_4 first and then down the chain.
-    constexpr double kLimit = 0.8;
-    constexpr double kOverLimit = 1.0 / kLimit;
-    // A safety cap: Newton's method is done in two or three iterations.
-    constexpr int kMaxIterations = 10;
-    const double* p = previousOutput;
-    double guess[4] = {output[0], output[1], output[2], output[3]};
-    const double c = hqTunedCoefficient;
-    const double k = feedback;
-    // The five tanh arguments move by little from one iteration to the next,
-    // and from the last iteration of a step to the first of the next: each
-    // tanh follows its argument from its previous value (above), which costs
-    // a fraction of a full evaluation and agrees with it to a few units in the
-    // last place of double precision. Every kHqExactEvery-th step starts from
-    // full evaluations, so that these small errors never add up.
-    const bool exact = hqExactCountdown == 0;
-    hqExactCountdown = exact ? kHqExactEvery - 1 : hqExactCountdown - 1;
-    double* a = hqArgument;
-    double* t = hqTanh;
-    bool converged = false;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+// One oversampled HQ step, taken one iteration at a time so that two
+// stages' steps can advance side by side.
+//
+// Implicit midpoint rule on the tanh ladder: with the midpoints
+// m_i = (y_i + p_i) / 2 of this step's and the previous step's section
+// outputs, q_i = 0.8 tanh(m_i / 0.8) and the input's
+// q_0 = 0.8 tanh((xs - k m_4) / 0.8), each section solves
+//   F_i = (q_(i-1) - q_i) c + (p_i - y_i) = 0.
+// Newton's method from the extrapolated guess in output; the Jacobian is
+// lower bidiagonal but for the feedback's corner, so each step is solved in
+// y_4 first and then down the chain.
+//
+// The five tanh arguments move by little from one iteration to the next, and
+// from the last iteration of a step to the first of the next: each tanh
+// follows its argument from its previous value (above), which costs a
+// fraction of a full evaluation and agrees with it to a few units in the last
+// place of double precision. Every kHqExactEvery-th step starts from full
+// evaluations, so that these small errors never add up.
+class FilterStage::HqSolve {
+public:
+    HqSolve(FilterStage& stage, double xs)
+        : stage(stage),
+          xs(xs), guess{stage.output[0], stage.output[1], stage.output[2], stage.output[3]},
+          exact(stage.hqExactCountdown == 0) {
+        stage.hqExactCountdown = exact ? kHqExactEvery - 1 : stage.hqExactCountdown - 1;
+    }
+
+    // One residual evaluation and Newton correction; true once the step is
+    // done, solved or stopped by the cap.
+    bool iterate() {
+        constexpr double kLimit = 0.8;
+        constexpr double kOverLimit = 1.0 / kLimit;
+        // A safety cap: Newton's method is done in two or three iterations.
+        constexpr int kMaxIterations = 10;
+        const double* p = stage.previousOutput;
+        const double c = stage.hqTunedCoefficient;
+        const double k = stage.feedback;
+        double* a = stage.hqArgument;
+        double* t = stage.hqTanh;
         const bool follow = iteration > 0 || !exact;
         double b[5];
         b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
@@ -167,7 +177,8 @@ void FilterStage::hqStep(double xs, double y[4]) {
             f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
             residual = std::max(residual, std::fabs(f[i]));
         }
-        ++hqIterations;
+        ++stage.hqIterations;
+        ++iteration;
         converged = residual < kHqTolerance;
         // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0
         // falls with y_4 by k times its own slope.
@@ -196,15 +207,34 @@ void FilterStage::hqStep(double xs, double y[4]) {
         // A solved step still takes its last correction: it costs no tanh,
         // squares the step's remaining error, and so keeps it from adding up
         // over a long self-oscillation.
-        if (converged) break;
+        return converged || iteration == kMaxIterations;
     }
-    if (!converged) ++hqCappedSteps;
-    for (int i = 0; i < 4; ++i) {
-        const double old = previousOutput[i];
-        y[i] = guess[i];
-        previousOutput[i] = guess[i];
-        output[i] = 2.0 * guess[i] - old;
+
+    // The step's outputs to y, and the next step's starting guess.
+    void finish(double y[4]) {
+        if (!converged) ++stage.hqCappedSteps;
+        for (int i = 0; i < 4; ++i) {
+            const double old = stage.previousOutput[i];
+            y[i] = guess[i];
+            stage.previousOutput[i] = guess[i];
+            stage.output[i] = 2.0 * guess[i] - old;
+        }
     }
+
+private:
+    FilterStage& stage;
+    const double xs;
+    double guess[4];
+    const bool exact;
+    bool converged = false;
+    int iteration = 0;
+};
+
+void FilterStage::hqStep(double xs, double y[4]) {
+    HqSolve solve(*this, xs);
+    while (!solve.iterate()) {
+    }
+    solve.finish(y);
 }
 
 namespace {
@@ -320,12 +350,6 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
                           int32_t circuit, double compensation, const double input[2],
                           double output[2]) {
     const CircuitDrive& drive = driveOf(circuit);
-    if (drive.hq) {
-        // Each lane would iterate as often as the slower one: in turn.
-        output[0] = left.run(highPass, poles, circuit, compensation, input[0]);
-        output[1] = right.run(highPass, poles, circuit, compensation, input[1]);
-        return;
-    }
     using V = simd::Double2;
     poles = std::clamp(poles, 1, 4);
     FilterStage* const stages[2] = {&left, &right};
@@ -373,17 +397,33 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     V y[4];
     V taps[4];
     for (int step = 0; step < 4; ++step) {
-        V sum;
-        for (int i = 0; i < 4; ++i)
-            sum += cascadeGain[i] * state[i];
-        V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
-        u = V(kLimit) * fastTanh(u * V(kOverLimit));
-        V a = u;
-        for (int i = 0; i < 4; ++i) {
-            const V d = (a - state[i]) * stageGain;
-            y[i] = d + state[i];
-            state[i] = y[i] + d;
-            a = y[i];
+        if (drive.hq) {
+            // Each stage's Newton iterations alternate with the other's; a
+            // stage done first waits.
+            HqSolve solveLeft(left, xs[step].get(0)), solveRight(right, xs[step].get(1));
+            bool leftDone = false, rightDone = false;
+            while (!(leftDone && rightDone)) {
+                if (!leftDone) leftDone = solveLeft.iterate();
+                if (!rightDone) rightDone = solveRight.iterate();
+            }
+            double yLeft[4], yRight[4];
+            solveLeft.finish(yLeft);
+            solveRight.finish(yRight);
+            for (int i = 0; i < 4; ++i)
+                y[i] = V(yLeft[i], yRight[i]);
+        } else {
+            V sum;
+            for (int i = 0; i < 4; ++i)
+                sum += cascadeGain[i] * state[i];
+            V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
+            u = V(kLimit) * fastTanh(u * V(kOverLimit));
+            V a = u;
+            for (int i = 0; i < 4; ++i) {
+                const V d = (a - state[i]) * stageGain;
+                y[i] = d + state[i];
+                state[i] = y[i] + d;
+                a = y[i];
+            }
         }
         if (!highPass) {
             taps[step] = y[poles - 1];
@@ -407,10 +447,12 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     }
     for (int lane = 0; lane < 2; ++lane) {
         FilterStage& f = *stages[lane];
-        for (int i = 0; i < 4; ++i) {
-            f.state[i] = state[i].get(lane);
-            f.output[i] = y[i].get(lane);
-        }
+        // HQ keeps its own state and starting guess in output.
+        if (!drive.hq)
+            for (int i = 0; i < 4; ++i) {
+                f.state[i] = state[i].get(lane);
+                f.output[i] = y[i].get(lane);
+            }
         for (int step = 0; step < 4; ++step)
             f.processedRing.push(taps[step].get(lane));
     }
