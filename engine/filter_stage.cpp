@@ -230,6 +230,123 @@ private:
     int iteration = 0;
 };
 
+// HqSolve for two stages in the two lanes of a vector: every lane takes the
+// operations of HqSolve in the same order; a lane that is done, or whose tanh
+// takes another of the three ways, keeps or picks its own value by a mask, so
+// each lane's result is HqSolve's bit for bit.
+class FilterStage::HqSolvePair {
+public:
+    using V = simd::Double2;
+
+    HqSolvePair(FilterStage& left, FilterStage& right, V xs) : stages{&left, &right}, xs(xs) {
+        bool exactLane[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            exactLane[lane] = f.hqExactCountdown == 0;
+            f.hqExactCountdown = exactLane[lane] ? kHqExactEvery - 1 : f.hqExactCountdown - 1;
+        }
+        notExact = V::mask(!exactLane[0], !exactLane[1]);
+        for (int i = 0; i < 4; ++i) {
+            guess[i] = V(left.output[i], right.output[i]);
+            p[i] = V(left.previousOutput[i], right.previousOutput[i]);
+        }
+        for (int i = 0; i < 5; ++i) {
+            a[i] = V(left.hqArgument[i], right.hqArgument[i]);
+            t[i] = V(left.hqTanh[i], right.hqTanh[i]);
+        }
+        c = V(left.hqTunedCoefficient, right.hqTunedCoefficient);
+        k = V(left.feedback, right.feedback);
+    }
+
+    void solve() {
+        constexpr int kMaxIterations = 10; // as HqSolve's
+        for (int iteration = 0; iteration < kMaxIterations && anyLane(active); ++iteration)
+            iterate(iteration);
+    }
+
+    void finish(V y[4]) {
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            if (!converged.laneSet(lane)) ++f.hqCappedSteps;
+            for (int i = 0; i < 5; ++i) {
+                f.hqArgument[i] = a[i].get(lane);
+                f.hqTanh[i] = t[i].get(lane);
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            y[i] = guess[i];
+            const V next = 2.0 * guess[i] - p[i];
+            for (int lane = 0; lane < 2; ++lane) {
+                stages[lane]->previousOutput[i] = guess[i].get(lane);
+                stages[lane]->output[i] = next.get(lane);
+            }
+        }
+    }
+
+private:
+    void iterate(int iteration) {
+        using simd::abs;
+        constexpr double kLimit = 0.8;
+        constexpr double kOverLimit = 1.0 / kLimit;
+        const V follow = iteration > 0 ? V::mask(true, true) : notExact;
+        V b[5];
+        b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
+        for (int i = 1; i < 5; ++i)
+            b[i] = (guess[i - 1] + p[i - 1]) * 0.5 * kOverLimit;
+        V largest(0.0);
+        for (int i = 0; i < 5; ++i)
+            largest = max(largest, abs(b[i] - a[i]));
+        const V tiny = maskAnd(follow, lessThan(largest, V(kTinyStep)));
+        for (int i = 0; i < 5; ++i) {
+            const V d = b[i] - a[i];
+            const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
+            const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
+            V next = tanhAfterTinyStep(t[i], d);
+            if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
+            if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
+            t[i] = select(active, next, t[i]);
+            a[i] = select(active, b[i], a[i]);
+        }
+        V f[4];
+        V residual(0.0);
+        for (int i = 0; i < 4; ++i) {
+            f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
+            residual = max(residual, abs(f[i]));
+        }
+        for (int lane = 0; lane < 2; ++lane)
+            if (active.laneSet(lane)) ++stages[lane]->hqIterations;
+        const V solved = lessThan(residual, V(kHqTolerance));
+        V slope[5];
+        for (int i = 0; i < 5; ++i)
+            slope[i] = 0.5 * (1.0 - t[i] * t[i]);
+        V inverse[4];
+        for (int i = 0; i < 4; ++i)
+            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
+        V alpha[4], beta[4];
+        alpha[0] = f[0] * inverse[0];
+        beta[0] = -c * k * slope[0] * inverse[0];
+        for (int i = 1; i < 4; ++i) {
+            const V coupling = c * slope[i] * inverse[i];
+            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
+            beta[i] = coupling * beta[i - 1];
+        }
+        const V last = alpha[3] / (1.0 - beta[3]);
+        for (int i = 0; i < 3; ++i)
+            guess[i] = select(active, guess[i] + (alpha[i] + beta[i] * last), guess[i]);
+        guess[3] = select(active, guess[3] + last, guess[3]);
+        converged = select(active, solved, converged);
+        active = maskAndNot(active, solved);
+    }
+
+    FilterStage* const stages[2];
+    const V xs;
+    V guess[4], p[4], a[5], t[5];
+    V c, k;
+    V notExact;
+    V active = V::mask(true, true);
+    V converged = V::mask(false, false);
+};
+
 void FilterStage::hqStep(double xs, double y[4]) {
     HqSolve solve(*this, xs);
     while (!solve.iterate()) {
@@ -398,19 +515,9 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     V taps[4];
     for (int step = 0; step < 4; ++step) {
         if (drive.hq) {
-            // Each stage's Newton iterations alternate with the other's; a
-            // stage done first waits.
-            HqSolve solveLeft(left, xs[step].get(0)), solveRight(right, xs[step].get(1));
-            bool leftDone = false, rightDone = false;
-            while (!(leftDone && rightDone)) {
-                if (!leftDone) leftDone = solveLeft.iterate();
-                if (!rightDone) rightDone = solveRight.iterate();
-            }
-            double yLeft[4], yRight[4];
-            solveLeft.finish(yLeft);
-            solveRight.finish(yRight);
-            for (int i = 0; i < 4; ++i)
-                y[i] = V(yLeft[i], yRight[i]);
+            HqSolvePair solve(left, right, xs[step]);
+            solve.solve();
+            solve.finish(y);
         } else {
             V sum;
             for (int i = 0; i < 4; ++i)

@@ -78,10 +78,10 @@ struct FilterStage {
     // set last. Poles outside 1..4 are clamped to the nearest valid value.
     double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
     // Audio thread: run() on two stages at once, one per output channel,
-    // with the same role, pole count and circuit: the resampling pair and the
-    // ladder circuits step both in the two lanes of a vector, HQ's Newton
-    // iterations alternate between the two, each with the same operations in
-    // the same order as run(), so each result is run()'s bit for bit.
+    // with the same role, pole count and circuit: the resampling pair, the
+    // ladder and HQ's solver step both in the two lanes of a vector, with the
+    // same operations in the same order as run(), so each result is run()'s
+    // bit for bit.
     static void runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
                         int32_t circuit, double compensation, const double input[2],
                         double output[2]);
@@ -102,6 +102,7 @@ struct FilterStage {
 
 private:
     class HqSolve;
+    class HqSolvePair;
     // One oversampled step; y receives the section outputs y1..y4.
     void ladderStep(double xs, double feedbackFactor, double y[4]);
     void hqStep(double xs, double y[4]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -28,6 +29,10 @@ inline double copySign(double m, double s) {
 // a where a < b, else b (also b when either is NaN), as minpd.
 inline double min(double a, double b) {
     return a < b ? a : b;
+}
+// a where a > b, else b, as maxpd.
+inline double max(double a, double b) {
+    return a > b ? a : b;
 }
 // 2^n for an integral n in -1022..1023, held as a double.
 inline double pow2(double n) {
@@ -58,6 +63,7 @@ struct ScalarDouble2 {
         return {a.lane[0] / b.lane[0], a.lane[1] / b.lane[1]};
     }
     ScalarDouble2& operator+=(ScalarDouble2 b) { return *this = *this + b; }
+    friend ScalarDouble2 operator-(ScalarDouble2 a) { return {-a.lane[0], -a.lane[1]}; }
     friend ScalarDouble2 abs(ScalarDouble2 a) {
         return {simd::abs(a.lane[0]), simd::abs(a.lane[1])};
     }
@@ -70,6 +76,39 @@ struct ScalarDouble2 {
     friend ScalarDouble2 pow2(ScalarDouble2 n) {
         return {simd::pow2(n.lane[0]), simd::pow2(n.lane[1])};
     }
+    friend ScalarDouble2 max(ScalarDouble2 a, ScalarDouble2 b) {
+        return {simd::max(a.lane[0], b.lane[0]), simd::max(a.lane[1], b.lane[1])};
+    }
+
+    // Masks: a lane of all ones where a condition holds, else all zeros.
+    static ScalarDouble2 mask(bool a, bool b) { return {ones(a), ones(b)}; }
+    friend ScalarDouble2 lessThan(ScalarDouble2 a, ScalarDouble2 b) {
+        return mask(a.lane[0] < b.lane[0], a.lane[1] < b.lane[1]);
+    }
+    friend ScalarDouble2 maskAnd(ScalarDouble2 a, ScalarDouble2 b) {
+        return {bitsOf(bits(a.lane[0]) & bits(b.lane[0])),
+                bitsOf(bits(a.lane[1]) & bits(b.lane[1]))};
+    }
+    friend ScalarDouble2 maskOr(ScalarDouble2 a, ScalarDouble2 b) {
+        return {bitsOf(bits(a.lane[0]) | bits(b.lane[0])),
+                bitsOf(bits(a.lane[1]) | bits(b.lane[1]))};
+    }
+    // Where m is set, a; elsewhere b.
+    friend ScalarDouble2 select(ScalarDouble2 m, ScalarDouble2 a, ScalarDouble2 b) {
+        return {bits(m.lane[0]) ? a.lane[0] : b.lane[0], bits(m.lane[1]) ? a.lane[1] : b.lane[1]};
+    }
+    // Set in a and clear in b.
+    friend ScalarDouble2 maskAndNot(ScalarDouble2 a, ScalarDouble2 b) {
+        return {bitsOf(bits(a.lane[0]) & ~bits(b.lane[0])),
+                bitsOf(bits(a.lane[1]) & ~bits(b.lane[1]))};
+    }
+    friend bool anyLane(ScalarDouble2 m) { return (bits(m.lane[0]) | bits(m.lane[1])) != 0; }
+    bool laneSet(int i) const { return bits(lane[i]) != 0; }
+
+private:
+    static uint64_t bits(double x) { return std::bit_cast<uint64_t>(x); }
+    static double bitsOf(uint64_t b) { return std::bit_cast<double>(b); }
+    static double ones(bool set) { return bitsOf(set ? ~0ull : 0ull); }
 };
 
 // Four single-precision lanes as plain floats, loaded from and stored to
@@ -130,6 +169,7 @@ struct Sse2Double2 {
         return Sse2Double2(_mm_div_pd(a.v, b.v));
     }
     Sse2Double2& operator+=(Sse2Double2 b) { return *this = *this + b; }
+    friend Sse2Double2 operator-(Sse2Double2 a) { return Sse2Double2(_mm_xor_pd(a.v, signMask())); }
     friend Sse2Double2 abs(Sse2Double2 a) { return Sse2Double2(_mm_andnot_pd(signMask(), a.v)); }
     friend Sse2Double2 copySign(Sse2Double2 m, Sse2Double2 s) {
         return Sse2Double2(_mm_or_pd(_mm_andnot_pd(signMask(), m.v), _mm_and_pd(signMask(), s.v)));
@@ -137,6 +177,34 @@ struct Sse2Double2 {
     friend Sse2Double2 min(Sse2Double2 a, Sse2Double2 b) {
         return Sse2Double2(_mm_min_pd(a.v, b.v));
     }
+    friend Sse2Double2 max(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_max_pd(a.v, b.v));
+    }
+
+    // Masks: a lane of all ones where a condition holds, else all zeros.
+    static Sse2Double2 mask(bool a, bool b) {
+        return Sse2Double2(_mm_castsi128_pd(_mm_set_epi64x(b ? -1 : 0, a ? -1 : 0)));
+    }
+    friend Sse2Double2 lessThan(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_cmplt_pd(a.v, b.v));
+    }
+    friend Sse2Double2 maskAnd(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_and_pd(a.v, b.v));
+    }
+    friend Sse2Double2 maskOr(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_or_pd(a.v, b.v));
+    }
+    // Where m is set, a; elsewhere b.
+    friend Sse2Double2 select(Sse2Double2 m, Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_or_pd(_mm_and_pd(m.v, a.v), _mm_andnot_pd(m.v, b.v)));
+    }
+    // Set in a and clear in b.
+    friend Sse2Double2 maskAndNot(Sse2Double2 a, Sse2Double2 b) {
+        return Sse2Double2(_mm_andnot_pd(b.v, a.v));
+    }
+    friend bool anyLane(Sse2Double2 m) { return _mm_movemask_pd(m.v) != 0; }
+    bool laneSet(int i) const { return (_mm_movemask_pd(v) >> i) & 1; }
+
     friend Sse2Double2 pow2(Sse2Double2 n) {
         const __m128i bits = _mm_castpd_si128(_mm_add_pd(n.v, _mm_set1_pd(0x1.8p52)));
         const __m128i biased = _mm_add_epi64(bits, _mm_set1_epi64x(1023));
@@ -171,5 +239,38 @@ using Float4 = Sse2Float4;
 using Double2 = ScalarDouble2;
 using Float4 = ScalarFloat4;
 #endif
+
+// A double with a vector broadcasts to every lane, so that one expression
+// serves one lane and two.
+template <typename V>
+concept Vector2 = std::same_as<V, ScalarDouble2>
+#if CORVEL_SIMD_SSE2
+    || std::same_as<V, Sse2Double2>
+#endif
+    ;
+template <Vector2 V> V operator+(double a, V b) {
+    return V(a) + b;
+}
+template <Vector2 V> V operator+(V a, double b) {
+    return a + V(b);
+}
+template <Vector2 V> V operator-(double a, V b) {
+    return V(a) - b;
+}
+template <Vector2 V> V operator-(V a, double b) {
+    return a - V(b);
+}
+template <Vector2 V> V operator*(double a, V b) {
+    return V(a) * b;
+}
+template <Vector2 V> V operator*(V a, double b) {
+    return a * V(b);
+}
+template <Vector2 V> V operator/(double a, V b) {
+    return V(a) / b;
+}
+template <Vector2 V> V operator/(V a, double b) {
+    return a / V(b);
+}
 
 } // namespace simd
