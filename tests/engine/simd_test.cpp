@@ -41,6 +41,11 @@ template <typename V> void expectLanesMatchOneLane() {
             {min(va, vb), [](double x, double y) { return simd::min(x, y); }, "min"},
             {copySign(va, vb), [](double x, double y) { return simd::copySign(x, y); }, "copySign"},
             {abs(va), [](double x, double) { return simd::abs(x); }, "abs"},
+            {max(va, vb), [](double x, double y) { return simd::max(x, y); }, "max"},
+            {-va, [](double x, double) { return -x; }, "negate"},
+            {select(lessThan(va, vb), va, vb), [](double x, double y) { return x < y ? x : y; },
+             "select"},
+            {va * 2.0 - 1.0 / vb, [](double x, double y) { return x * 2.0 - 1.0 / y; }, "mixed"},
         };
         for (const Result& r : results)
             for (int lane = 0; lane < 2; ++lane) {
@@ -52,6 +57,22 @@ template <typename V> void expectLanesMatchOneLane() {
                     EXPECT_EQ(bits(r.vector.get(lane)), bits(expected))
                         << r.name << " " << x << " " << y;
             }
+    }
+    // Masks combine lane by lane.
+    for (int m = 0; m < 16; ++m) {
+        const bool a0 = m & 1, a1 = m & 2, b0 = m & 4, b1 = m & 8;
+        const V a = V::mask(a0, a1), b = V::mask(b0, b1);
+        EXPECT_EQ(anyLane(a), a0 || a1) << m;
+        const V both = maskAnd(a, b), either = maskOr(a, b), only = maskAndNot(a, b);
+        EXPECT_EQ(both.laneSet(0), a0 && b0) << m;
+        EXPECT_EQ(both.laneSet(1), a1 && b1) << m;
+        EXPECT_EQ(either.laneSet(0), a0 || b0) << m;
+        EXPECT_EQ(either.laneSet(1), a1 || b1) << m;
+        EXPECT_EQ(only.laneSet(0), a0 && !b0) << m;
+        EXPECT_EQ(only.laneSet(1), a1 && !b1) << m;
+        const V picked = select(a, V(1.0, 2.0), V(3.0, 4.0));
+        EXPECT_EQ(picked.get(0), a0 ? 1.0 : 3.0) << m;
+        EXPECT_EQ(picked.get(1), a1 ? 2.0 : 4.0) << m;
     }
     // min is minpd: the second operand when the first is not smaller.
     EXPECT_TRUE(std::isnan(min(V(1.0), V(nan)).get(0)));
