@@ -569,13 +569,19 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     const double* history[2] = {left.processedRing.buffer.get(), right.processedRing.buffer.get()};
     const int32_t n[2] = {left.processedRing.readIndex, right.processedRing.readIndex};
     const double* decimatorTaps = left.fir->decimatorTaps;
-    V partial[4];
-    for (int k = 0; k < 64; k += 4)
-        for (int j = 0; j < 4; ++j)
-            partial[j] +=
-                V(history[0][(n[0] - k - j) & kMask], history[1][(n[1] - k - j) & kMask]) *
-                V(decimatorTaps[k + j]);
-    const V sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    // The four partial sums as four named accumulators, so that they stay
+    // in registers.
+    V partial0, partial1, partial2, partial3;
+    const auto at = [&history, &n](int32_t back) {
+        return V(history[0][(n[0] - back) & kMask], history[1][(n[1] - back) & kMask]);
+    };
+    for (int k = 0; k < 64; k += 4) {
+        partial0 += at(k) * V(decimatorTaps[k]);
+        partial1 += at(k + 1) * V(decimatorTaps[k + 1]);
+        partial2 += at(k + 2) * V(decimatorTaps[k + 2]);
+        partial3 += at(k + 3) * V(decimatorTaps[k + 3]);
+    }
+    const V sum = (partial0 + partial1) + (partial2 + partial3);
     const V decimated = V(0.25) * sum;
     for (int lane = 0; lane < 2; ++lane) {
         FilterStage& f = *stages[lane];
