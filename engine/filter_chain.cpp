@@ -132,3 +132,32 @@ double FilterChain::process(double input, double filterEnvelope, int32_t channel
     if (s.highPassMode) result = high.run(true, s.highPassPoles, p.filter_circuit, 0.0, result);
     return result;
 }
+
+void FilterChain::processPair(double input, double filterEnvelope, const ParameterBlock& p,
+                              double glide, BusValues& buses, double output[2]) {
+    if (choiceOf<FilterCircuit>(p.filter_circuit) == FilterCircuit::Bypass) {
+        output[0] = output[1] = input;
+        return;
+    }
+
+    // The settings in channel order, as process() settles them; the stages
+    // read no bus, so they may run after both.
+    const Settings s[2] = {settle(filterEnvelope, 0, p, glide, buses),
+                           settle(filterEnvelope, 1, p, glide, buses)};
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        lowPass[channel]->setCoefficients(p.filter_circuit, s[channel].lowPassHz,
+                                          s[channel].resonance);
+        if (s[channel].highPassMode)
+            highPass[channel]->setCoefficients(p.filter_circuit, s[channel].highPassHz, 0.0);
+    }
+
+    // Both channels share the pole counts and the mode.
+    const double in[2] = {input, input};
+    FilterStage::runPair(*lowPass[0], *lowPass[1], false, s[0].lowPassPoles, p.filter_circuit,
+                         p.resonance_compensation_scaled, in, output);
+    if (s[0].highPassMode) {
+        const double lowPassed[2] = {output[0], output[1]};
+        FilterStage::runPair(*highPass[0], *highPass[1], true, s[0].highPassPoles, p.filter_circuit,
+                             0.0, lowPassed, output);
+    }
+}

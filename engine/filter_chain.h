@@ -20,6 +20,12 @@ public:
     double process(double input, double envelope, int32_t channel, const ParameterBlock& p,
                    double glide, BusValues& buses);
 
+    // Audio thread: one engine sample of both channels, output[0] left and
+    // output[1] right, as process() on channel 0 and then channel 1 gives
+    // them bit for bit; the two channels' stages run side by side.
+    void processPair(double input, double envelope, const ParameterBlock& p, double glide,
+                     BusValues& buses, double output[2]);
+
     // Every stage and value cache computes afresh at the next sample; the
     // signal state and the smoothers stay.
     void forgetCoefficients();

@@ -1,6 +1,8 @@
 #include "engine/filter_stage.h"
 
 #include "engine/engine_rate.h"
+#include "engine/fast_tanh.h"
+#include "engine/simd.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +25,8 @@ const CircuitDrive kCircuitDrives[kCircuitCount] = {
     {20.0, 2.0, 0.5 / 3.6, false}, // "Drive III"
 };
 
-void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
-    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+void upsample4(const FilterFir& fir, StageInputRing& in, UpsampledRing& out) {
+    constexpr int32_t kMask = StageInputRing::kIndexMask;
     const double* history = in.buffer.get();
     const auto& taps = fir.interpolatorTaps;
     while (in.available() > 0) {
@@ -46,8 +48,8 @@ void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>&
     }
 }
 
-void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out) {
-    constexpr int32_t kMask = RingBuffer<double>::kIndexMask;
+void decimate4(const FilterFir& fir, ProcessedRing& in, StageOutputRing& out) {
+    constexpr int32_t kMask = ProcessedRing::kIndexMask;
     const double* history = in.buffer.get();
     while (in.available() >= 4) {
         const int32_t n = in.readIndex;
@@ -68,8 +70,10 @@ void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
         sum += cascadeGain[i] * state[i];
     // Zero-delay feedback: the loop solved for the input of the first section,
     // then soft-limited.
+    constexpr double kLimit = 0.77;
+    constexpr double kOverLimit = 1.0 / kLimit;
     double u = (xs - sum * feedbackFactor * feedback) * feedbackNorm;
-    u = 0.77 * std::tanh(u / 0.77);
+    u = kLimit * fastTanh(u * kOverLimit);
     double a = u;
     for (int i = 0; i < 4; ++i) {
         const double d = (a - state[i]) * stageGain; // trapezoidal one-pole
@@ -110,40 +114,50 @@ template <typename T> [[gnu::always_inline]] inline T tanhAfterTinyStep(T t, T d
 
 // A full evaluation, or the addition theorem where the step allows it.
 double tanhFollowing(double t, double d, double b, bool first) {
-    return !first && std::fabs(d) < kSmallStep ? tanhAfterSmallStep(t, d) : std::tanh(b);
+    return !first && std::fabs(d) < kSmallStep ? tanhAfterSmallStep(t, d) : fastTanh(b);
 }
 
 } // namespace
 
-void FilterStage::hqStep(double xs, double y[4]) {
-    // Implicit midpoint rule on the tanh ladder: with the midpoints
-    // m_i = (y_i + p_i) / 2 of this step's and the previous step's section
-    // outputs, q_i = 0.8 tanh(m_i / 0.8) and the input's
-    // q_0 = 0.8 tanh((xs - k m_4) / 0.8), each section solves
-    //   F_i = (q_(i-1) - q_i) c + (p_i - y_i) = 0.
-    // Newton's method from the extrapolated guess in output; the Jacobian is
-    // lower bidiagonal but for the feedback's corner, so each step is solved
-    // in y_4 first and then down the chain.
-    constexpr double kLimit = 0.8;
-    constexpr double kOverLimit = 1.0 / kLimit;
-    // A safety cap: Newton's method is done in two or three iterations.
-    constexpr int kMaxIterations = 10;
-    const double* p = previousOutput;
-    double guess[4] = {output[0], output[1], output[2], output[3]};
-    const double c = hqCoefficient;
-    const double k = feedback;
-    // The five tanh arguments move by little from one iteration to the next,
-    // and from the last iteration of a step to the first of the next: each
-    // tanh follows its argument from its previous value (above), which costs
-    // a fraction of a full evaluation and agrees with it to a few units in the
-    // last place of double precision. Every kHqExactEvery-th step starts from
-    // full evaluations, so that these small errors never add up.
-    const bool exact = hqExactCountdown == 0;
-    hqExactCountdown = exact ? kHqExactEvery - 1 : hqExactCountdown - 1;
-    double* a = hqArgument;
-    double* t = hqTanh;
-    bool converged = false;
-    for (int iteration = 0; iteration < kMaxIterations; ++iteration) {
+// One oversampled HQ step, taken one iteration at a time so that two
+// stages' steps can advance side by side.
+//
+// Implicit midpoint rule on the tanh ladder: with the midpoints
+// m_i = (y_i + p_i) / 2 of this step's and the previous step's section
+// outputs, q_i = 0.8 tanh(m_i / 0.8) and the input's
+// q_0 = 0.8 tanh((xs - k m_4) / 0.8), each section solves
+//   F_i = (q_(i-1) - q_i) c + (p_i - y_i) = 0.
+// Newton's method from the extrapolated guess in output; the Jacobian is
+// lower bidiagonal but for the feedback's corner, so each step is solved in
+// y_4 first and then down the chain.
+//
+// The five tanh arguments move by little from one iteration to the next, and
+// from the last iteration of a step to the first of the next: each tanh
+// follows its argument from its previous value (above), which costs a
+// fraction of a full evaluation and agrees with it to a few units in the last
+// place of double precision. Every kHqExactEvery-th step starts from full
+// evaluations, so that these small errors never add up.
+class FilterStage::HqSolve {
+public:
+    HqSolve(FilterStage& stage, double xs)
+        : stage(stage),
+          xs(xs), guess{stage.output[0], stage.output[1], stage.output[2], stage.output[3]},
+          exact(stage.hqExactCountdown == 0) {
+        stage.hqExactCountdown = exact ? kHqExactEvery - 1 : stage.hqExactCountdown - 1;
+    }
+
+    // One residual evaluation and Newton correction; true once the step is
+    // done, solved or stopped by the cap.
+    bool iterate() {
+        constexpr double kLimit = 0.8;
+        constexpr double kOverLimit = 1.0 / kLimit;
+        // A safety cap: Newton's method is done in two or three iterations.
+        constexpr int kMaxIterations = 10;
+        const double* p = stage.previousOutput;
+        const double c = stage.hqTunedCoefficient;
+        const double k = stage.feedback;
+        double* a = stage.hqArgument;
+        double* t = stage.hqTanh;
         const bool follow = iteration > 0 || !exact;
         double b[5];
         b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
@@ -164,39 +178,181 @@ void FilterStage::hqStep(double xs, double y[4]) {
             f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
             residual = std::max(residual, std::fabs(f[i]));
         }
-        ++hqIterations;
-        if (residual < kHqTolerance) {
-            converged = true;
-            break;
-        }
+        ++stage.hqIterations;
+        ++iteration;
+        converged = residual < kHqTolerance;
         // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0
         // falls with y_4 by k times its own slope.
         double slope[5];
         for (int i = 0; i < 5; ++i)
             slope[i] = 0.5 * (1.0 - t[i] * t[i]);
-        // Section i's correction as alpha_i + beta_i times y_4's.
+        // Section i's correction as alpha_i + beta_i times y_4's. The four
+        // reciprocals of the diagonal are independent of each other, so they
+        // are taken side by side, and the chain down the sections only
+        // multiplies.
+        double inverse[4];
+        for (int i = 0; i < 4; ++i)
+            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
         double alpha[4], beta[4];
-        double diagonal = 1.0 + c * slope[1];
-        alpha[0] = f[0] / diagonal;
-        beta[0] = -c * k * slope[0] / diagonal;
+        alpha[0] = f[0] * inverse[0];
+        beta[0] = -c * k * slope[0] * inverse[0];
         for (int i = 1; i < 4; ++i) {
-            diagonal = 1.0 + c * slope[i + 1];
-            const double coupling = c * slope[i];
-            alpha[i] = (f[i] + coupling * alpha[i - 1]) / diagonal;
-            beta[i] = coupling * beta[i - 1] / diagonal;
+            const double coupling = c * slope[i] * inverse[i];
+            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
+            beta[i] = coupling * beta[i - 1];
         }
         const double last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
         for (int i = 0; i < 3; ++i)
             guess[i] += alpha[i] + beta[i] * last;
         guess[3] += last;
+        // A solved step still takes its last correction: it costs no tanh,
+        // squares the step's remaining error, and so keeps it from adding up
+        // over a long self-oscillation.
+        return converged || iteration == kMaxIterations;
     }
-    if (!converged) ++hqCappedSteps;
-    for (int i = 0; i < 4; ++i) {
-        const double old = previousOutput[i];
-        y[i] = guess[i];
-        previousOutput[i] = guess[i];
-        output[i] = 2.0 * guess[i] - old;
+
+    // The step's outputs to y, and the next step's starting guess.
+    void finish(double y[4]) {
+        if (!converged) ++stage.hqCappedSteps;
+        for (int i = 0; i < 4; ++i) {
+            const double old = stage.previousOutput[i];
+            y[i] = guess[i];
+            stage.previousOutput[i] = guess[i];
+            stage.output[i] = 2.0 * guess[i] - old;
+        }
     }
+
+private:
+    FilterStage& stage;
+    const double xs;
+    double guess[4];
+    const bool exact;
+    bool converged = false;
+    int iteration = 0;
+};
+
+// HqSolve for two stages in the two lanes of a vector: every lane takes the
+// operations of HqSolve in the same order; a lane that is done, or whose tanh
+// takes another of the three ways, keeps or picks its own value by a mask, so
+// each lane's result is HqSolve's bit for bit.
+class FilterStage::HqSolvePair {
+public:
+    using V = simd::Double2;
+
+    HqSolvePair(FilterStage& left, FilterStage& right, V xs) : stages{&left, &right}, xs(xs) {
+        bool exactLane[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            exactLane[lane] = f.hqExactCountdown == 0;
+            f.hqExactCountdown = exactLane[lane] ? kHqExactEvery - 1 : f.hqExactCountdown - 1;
+        }
+        notExact = V::mask(!exactLane[0], !exactLane[1]);
+        for (int i = 0; i < 4; ++i) {
+            guess[i] = V(left.output[i], right.output[i]);
+            p[i] = V(left.previousOutput[i], right.previousOutput[i]);
+        }
+        for (int i = 0; i < 5; ++i) {
+            a[i] = V(left.hqArgument[i], right.hqArgument[i]);
+            t[i] = V(left.hqTanh[i], right.hqTanh[i]);
+        }
+        c = V(left.hqTunedCoefficient, right.hqTunedCoefficient);
+        k = V(left.feedback, right.feedback);
+    }
+
+    void solve() {
+        constexpr int kMaxIterations = 10; // as HqSolve's
+        for (int iteration = 0; iteration < kMaxIterations && anyLane(active); ++iteration)
+            iterate(iteration);
+    }
+
+    void finish(V y[4]) {
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            if (!converged.laneSet(lane)) ++f.hqCappedSteps;
+            for (int i = 0; i < 5; ++i) {
+                f.hqArgument[i] = a[i].get(lane);
+                f.hqTanh[i] = t[i].get(lane);
+            }
+        }
+        for (int i = 0; i < 4; ++i) {
+            y[i] = guess[i];
+            const V next = 2.0 * guess[i] - p[i];
+            for (int lane = 0; lane < 2; ++lane) {
+                stages[lane]->previousOutput[i] = guess[i].get(lane);
+                stages[lane]->output[i] = next.get(lane);
+            }
+        }
+    }
+
+private:
+    void iterate(int iteration) {
+        using simd::abs;
+        constexpr double kLimit = 0.8;
+        constexpr double kOverLimit = 1.0 / kLimit;
+        const V follow = iteration > 0 ? V::mask(true, true) : notExact;
+        V b[5];
+        b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
+        for (int i = 1; i < 5; ++i)
+            b[i] = (guess[i - 1] + p[i - 1]) * 0.5 * kOverLimit;
+        V largest(0.0);
+        for (int i = 0; i < 5; ++i)
+            largest = max(largest, abs(b[i] - a[i]));
+        const V tiny = maskAnd(follow, lessThan(largest, V(kTinyStep)));
+        for (int i = 0; i < 5; ++i) {
+            const V d = b[i] - a[i];
+            const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
+            const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
+            V next = tanhAfterTinyStep(t[i], d);
+            if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
+            if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
+            t[i] = select(active, next, t[i]);
+            a[i] = select(active, b[i], a[i]);
+        }
+        V f[4];
+        V residual(0.0);
+        for (int i = 0; i < 4; ++i) {
+            f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
+            residual = max(residual, abs(f[i]));
+        }
+        for (int lane = 0; lane < 2; ++lane)
+            if (active.laneSet(lane)) ++stages[lane]->hqIterations;
+        const V solved = lessThan(residual, V(kHqTolerance));
+        V slope[5];
+        for (int i = 0; i < 5; ++i)
+            slope[i] = 0.5 * (1.0 - t[i] * t[i]);
+        V inverse[4];
+        for (int i = 0; i < 4; ++i)
+            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
+        V alpha[4], beta[4];
+        alpha[0] = f[0] * inverse[0];
+        beta[0] = -c * k * slope[0] * inverse[0];
+        for (int i = 1; i < 4; ++i) {
+            const V coupling = c * slope[i] * inverse[i];
+            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
+            beta[i] = coupling * beta[i - 1];
+        }
+        const V last = alpha[3] / (1.0 - beta[3]);
+        for (int i = 0; i < 3; ++i)
+            guess[i] = select(active, guess[i] + (alpha[i] + beta[i] * last), guess[i]);
+        guess[3] = select(active, guess[3] + last, guess[3]);
+        converged = select(active, solved, converged);
+        active = maskAndNot(active, solved);
+    }
+
+    FilterStage* const stages[2];
+    const V xs;
+    V guess[4], p[4], a[5], t[5];
+    V c, k;
+    V notExact;
+    V active = V::mask(true, true);
+    V converged = V::mask(false, false);
+};
+
+void FilterStage::hqStep(double xs, double y[4]) {
+    HqSolve solve(*this, xs);
+    while (!solve.iterate()) {
+    }
+    solve.finish(y);
 }
 
 namespace {
@@ -207,6 +363,22 @@ const CircuitDrive& driveOf(int32_t circuit) {
 
 } // namespace
 
+double FilterStage::hqPitchFactor(double k) {
+    // Past the onset the loop settles at a level where every section's tanh
+    // compresses, which lowers each section's cutoff by the same factor and
+    // the oscillation with it: about 108 cents per unit of k just past the
+    // onset, 50 cents at the top of the range (k = 0.42 * 11 = 4.62). The
+    // level, and so the detuning, depends on k alone, not on the cutoff. The
+    // factor is the inverse of the measured detuning as ln f = x (a + x (b +
+    // x c)) in x = k - 4, least squares over x = 0.02 .. 0.62 at 1 kHz (within
+    // 0.02 cents of the measurement); below the onset nothing oscillates and
+    // the gain stays exact. It rises from 1 at the onset as the detuning does.
+    constexpr double kOnset = 4.0; // four sections of 45 degrees and gain 1 / sqrt 2
+    constexpr double kTop = 0.42 * 11.0 - kOnset;
+    const double x = std::clamp(k - kOnset, 0.0, kTop);
+    return std::exp(x * (0.0623195 + x * (-0.0302497 + x * 0.0089997)));
+}
+
 void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double resonance) {
     const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
@@ -215,6 +387,7 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
         lastResonance = r;
         feedback = 0.42 * r;
         feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
+        if (drive.hq) hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
     }
 
     if (cutoffHz != lastCutoff) {
@@ -222,6 +395,7 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
         const double g = std::tan(kPi * cutoffHz * kOversampledPeriod);
         if (drive.hq) {
             hqCoefficient = g * (2.0 / kOversampledPeriod) * kOversampledPeriod;
+            hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
         } else {
             const double w = 1.0 / (1.0 + g);
             const double G = g * w;
@@ -308,4 +482,132 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
                             double resonance, double compensation, double input) {
     setCoefficients(circuit, cutoffHz, resonance);
     return run(highPass, poles, circuit, compensation, input);
+}
+
+void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
+                          int32_t circuit, double compensation, const double input[2],
+                          double output[2]) {
+    const CircuitDrive& drive = driveOf(circuit);
+    using V = simd::Double2;
+    poles = std::clamp(poles, 1, 4);
+    FilterStage* const stages[2] = {&left, &right};
+    const auto pair = [&stages](auto member) { return V(member(*stages[0]), member(*stages[1])); };
+
+    // The held input, pushed to each stage's ring as run() pushes it.
+    for (int lane = 0; lane < 2; ++lane)
+        stages[lane]->inputRing.push(input[lane] * 1.15 * drive.inputFactor + 0.0001);
+
+    // upsample4 in lanes; the four sub-samples stay here instead of passing
+    // through the upsampled rings, which run() empties within each call.
+    V xs[4];
+    {
+        constexpr int32_t kMask = StageInputRing::kIndexMask;
+        const double* history[2] = {left.inputRing.buffer.get(), right.inputRing.buffer.get()};
+        const int32_t n[2] = {left.inputRing.readIndex, right.inputRing.readIndex};
+        const auto& taps = left.fir->interpolatorTaps;
+        V quarter, half, threeQuarters;
+        for (int k = 0; k < 16; ++k) {
+            const V x(history[0][(n[0] - k) & kMask], history[1][(n[1] - k) & kMask]);
+            quarter += x * V(taps[0][k]);
+            half += x * V(taps[1][k]);
+            threeQuarters += x * V(taps[2][k]);
+        }
+        xs[0] = V(history[0][(n[0] - 8) & kMask], history[1][(n[1] - 8) & kMask]);
+        xs[1] = quarter;
+        xs[2] = half;
+        xs[3] = threeQuarters;
+        left.inputRing.pop();
+        right.inputRing.pop();
+    }
+
+    // ladderStep in lanes.
+    V state[4], cascadeGain[4];
+    for (int i = 0; i < 4; ++i) {
+        state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
+        cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
+    }
+    const V stageGain = pair([](const FilterStage& f) { return f.stageGain; });
+    const V feedback = pair([](const FilterStage& f) { return f.feedback; });
+    const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
+    const V feedbackFactor(drive.feedbackFactor);
+    constexpr double kLimit = 0.77;
+    constexpr double kOverLimit = 1.0 / kLimit;
+    V y[4];
+    V taps[4];
+    for (int step = 0; step < 4; ++step) {
+        if (drive.hq) {
+            HqSolvePair solve(left, right, xs[step]);
+            solve.solve();
+            solve.finish(y);
+        } else {
+            V sum;
+            for (int i = 0; i < 4; ++i)
+                sum += cascadeGain[i] * state[i];
+            V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
+            u = V(kLimit) * fastTanh(u * V(kOverLimit));
+            V a = u;
+            for (int i = 0; i < 4; ++i) {
+                const V d = (a - state[i]) * stageGain;
+                y[i] = d + state[i];
+                state[i] = y[i] + d;
+                a = y[i];
+            }
+        }
+        if (!highPass) {
+            taps[step] = y[poles - 1];
+        } else {
+            const V x = xs[step];
+            switch (poles) {
+            case 1:
+                taps[step] = x - y[0];
+                break;
+            case 2:
+                taps[step] = x - V(2.0) * y[0] + y[1];
+                break;
+            case 3:
+                taps[step] = x - V(3.0) * y[0] + V(3.0) * y[1] - y[2];
+                break;
+            default:
+                taps[step] = x - V(4.0) * y[0] + V(6.0) * y[1] - V(4.0) * y[2] + y[3];
+                break;
+            }
+        }
+    }
+    for (int lane = 0; lane < 2; ++lane) {
+        FilterStage& f = *stages[lane];
+        // HQ keeps its own state and starting guess in output.
+        if (!drive.hq)
+            for (int i = 0; i < 4; ++i) {
+                f.state[i] = state[i].get(lane);
+                f.output[i] = y[i].get(lane);
+            }
+        for (int step = 0; step < 4; ++step)
+            f.processedRing.push(taps[step].get(lane));
+    }
+
+    // decimate4 in lanes, its one output kept here as the output ring would.
+    constexpr int32_t kMask = ProcessedRing::kIndexMask;
+    const double* history[2] = {left.processedRing.buffer.get(), right.processedRing.buffer.get()};
+    const int32_t n[2] = {left.processedRing.readIndex, right.processedRing.readIndex};
+    const double* decimatorTaps = left.fir->decimatorTaps;
+    // The four partial sums as four named accumulators, so that they stay
+    // in registers.
+    V partial0, partial1, partial2, partial3;
+    const auto at = [&history, &n](int32_t back) {
+        return V(history[0][(n[0] - back) & kMask], history[1][(n[1] - back) & kMask]);
+    };
+    for (int k = 0; k < 64; k += 4) {
+        partial0 += at(k) * V(decimatorTaps[k]);
+        partial1 += at(k + 1) * V(decimatorTaps[k + 1]);
+        partial2 += at(k + 2) * V(decimatorTaps[k + 2]);
+        partial3 += at(k + 3) * V(decimatorTaps[k + 3]);
+    }
+    const V sum = (partial0 + partial1) + (partial2 + partial3);
+    const V decimated = V(0.25) * sum;
+    for (int lane = 0; lane < 2; ++lane) {
+        FilterStage& f = *stages[lane];
+        f.processedRing.readIndex = (n[lane] + 4) & kMask;
+        const double out = decimated.get(lane) * drive.outputFactor;
+        output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
+    }
 }

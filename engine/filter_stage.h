@@ -8,13 +8,21 @@
 
 #include <cstdint>
 
+// The rings of a stage, each sized to what it holds: the interpolator looks
+// 15 samples back from the newest; four sub-samples pass at a time; the
+// decimator looks 63 back from the first of four new ones; one sample out.
+using StageInputRing = RingBuffer<double, 32>;
+using UpsampledRing = RingBuffer<double, 8>;
+using ProcessedRing = RingBuffer<double, 128>;
+using StageOutputRing = RingBuffer<double, 4>;
+
 // Consumes every unread sample of `in` and pushes four per input sample to
 // `out`: the input 8 samples back, then 7.75, 7.5 and 7.25 samples back.
-void upsample4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+void upsample4(const FilterFir& fir, StageInputRing& in, UpsampledRing& out);
 
 // While `in` holds at least four unread samples, pushes one low-passed sample
 // to `out` and consumes four; delays by 31.5 oversampled periods.
-void decimate4(const FilterFir& fir, RingBuffer<double>& in, RingBuffer<double>& out);
+void decimate4(const FilterFir& fir, ProcessedRing& in, StageOutputRing& out);
 
 // How each "Filter Circuit" item drives and solves the ladder.
 struct CircuitDrive {
@@ -30,18 +38,19 @@ inline constexpr int32_t kCircuitCount = 6;
 extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {
-    double hqCoefficient = 0.0;    // 2 tan(pi fc T)
-    double output[4] = {};         // y1..y4; for HQ also the next starting guess
-    double previousOutput[4] = {}; // HQ: y1..y4 of the previous oversampled step
-    double feedback = 0.0;         // k = 0.42 r
-    double lastResonance = 0.0;    // r for which feedback was set
-    double lastCutoff = 0.0;       // Hz for which the gains were set
-    double appliedResonance = 0.0; // r of the last setCoefficients
-    double feedbackNorm = 0.0;     // 1 / (1 + k G^4)
-    double cascadeGain[4] = {};    // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
-    double stageGain = 0.0;        // G = g / (1 + g)
-    double stageGain4 = 0.0;       // G^4
-    double state[4] = {};          // integrator states s1..s4
+    double hqCoefficient = 0.0;      // 2 tan(pi fc T)
+    double hqTunedCoefficient = 0.0; // hqCoefficient with hqPitchFactor, what the solver uses
+    double output[4] = {};           // y1..y4; for HQ also the next starting guess
+    double previousOutput[4] = {};   // HQ: y1..y4 of the previous oversampled step
+    double feedback = 0.0;           // k = 0.42 r
+    double lastResonance = 0.0;      // r for which feedback was set
+    double lastCutoff = 0.0;         // Hz for which the gains were set
+    double appliedResonance = 0.0;   // r of the last setCoefficients
+    double feedbackNorm = 0.0;       // 1 / (1 + k G^4)
+    double cascadeGain[4] = {};      // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
+    double stageGain = 0.0;          // G = g / (1 + g)
+    double stageGain4 = 0.0;         // G^4
+    double state[4] = {};            // integrator states s1..s4
     // HQ: the five tanh arguments of the latest iteration and their tanh, from
     // which the next step's tanh values follow; evaluated in full every
     // kHqExactEvery steps, counted down by hqExactCountdown.
@@ -49,15 +58,16 @@ struct FilterStage {
     double hqArgument[5] = {};
     double hqTanh[5] = {};
     int32_t hqExactCountdown = 0;
-    // HQ: a step is solved once no section's residual is above this, a few
-    // hundred units in the last place of a full-scale section output.
-    static constexpr double kHqTolerance = 1e-13;
+    // HQ: a step is solved once no section's residual is above this; the
+    // Newton correction it then still takes leaves an error of the order of
+    // its square, in the last bits of double precision.
+    static constexpr double kHqTolerance = 1e-9;
     int64_t hqIterations = 0;  // residual evaluations over every step so far
     int64_t hqCappedSteps = 0; // steps the cap stopped above kHqTolerance
-    RingBuffer<double> inputRing;
-    RingBuffer<double> upsampledRing;
-    RingBuffer<double> processedRing;
-    RingBuffer<double> outputRing;
+    StageInputRing inputRing;
+    UpsampledRing upsampledRing;
+    ProcessedRing processedRing;
+    StageOutputRing outputRing;
     const FilterFir* fir = &sharedFilterFir();
 
     // Audio thread: the coefficients for cutoffHz and resonance (0..10),
@@ -67,6 +77,14 @@ struct FilterStage {
     // Audio thread: one engine sample through the stage with the coefficients
     // set last. Poles outside 1..4 are clamped to the nearest valid value.
     double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
+    // Audio thread: run() on two stages at once, one per output channel,
+    // with the same role, pole count and circuit: the resampling pair, the
+    // ladder and HQ's solver step both in the two lanes of a vector, with the
+    // same operations in the same order as run(), so each result is run()'s
+    // bit for bit.
+    static void runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
+                        int32_t circuit, double compensation, const double input[2],
+                        double output[2]);
     // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
@@ -83,7 +101,13 @@ struct FilterStage {
         lastCutoff = 0.0;
     }
 
+    // HQ: the factor on the integrator gain that keeps the self-oscillation
+    // at the cutoff for feedback k (1 up to the onset, k = 4).
+    static double hqPitchFactor(double k);
+
 private:
+    class HqSolve;
+    class HqSolvePair;
     // One oversampled step; y receives the section outputs y1..y4.
     void ladderStep(double xs, double feedbackFactor, double y[4]);
     void hqStep(double xs, double y[4]);

@@ -1,5 +1,7 @@
 #include "engine/sample_rate_converter.h"
 
+#include "engine/simd.h"
+
 #include <cmath>
 
 int32_t SampleRateConverter::process(RingBuffer<EngineFrame>& input,
@@ -23,27 +25,27 @@ int32_t SampleRateConverter::process(RingBuffer<EngineFrame>& input,
         if (k == kKernelSize - 1) return (1.0f - e) * kernel[k];
         return (1.0f - e) * kernel[k] + e * kernel[k + 1];
     };
-    auto accumulate = [&input, delay](EngineFrame& acc, float w, int32_t j) {
-        const EngineFrame& frame = input.readAt(j - delay);
-        for (int lane = 0; lane < 4; ++lane)
-            acc.lane[lane] += w * frame.lane[lane];
+    // All four lanes of a frame in one vector multiply and add.
+    using simd::Float4;
+    auto accumulate = [&input, delay](Float4& acc, float w, int32_t j) {
+        acc = acc + Float4(w) * Float4::load(input.readAt(j - delay).lane);
     };
 
     int32_t produced = 0;
     while (t < available) {
         const int32_t i = static_cast<int32_t>(t);
         const float f = static_cast<float>(t - i);
-        EngineFrame acc;
+        Float4 acc;
         int32_t j = i;
         for (float x = g * f; x < kEnd; x += g)
             accumulate(acc, weight(x), j--);
         j = i + 1;
         for (float x = (1.0f - f) * g; x < kEnd; x += g)
             accumulate(acc, weight(x), j++);
-        if (stretched)
-            for (float& lane : acc.lane)
-                lane *= gain;
-        output.push(acc);
+        if (stretched) acc = acc * Float4(gain);
+        EngineFrame frame;
+        acc.store(frame.lane);
+        output.push(frame);
         ++produced;
         t += step;
     }

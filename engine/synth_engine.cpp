@@ -76,8 +76,10 @@ void SynthEngine::render(float* const* outputs, int32_t frames) {
             const double envelope = sample.filterEnvelope;
             const double pan = sample.pan;
             const double gain = sample.gain;
-            const double left = filter(input, envelope, 0) * (((1.0 - pan) * v) * gain);
-            const double right = filter(input, envelope, 1) * (((pan + 1.0) * gain) * v);
+            double filtered[2];
+            filterBoth(input, envelope, filtered);
+            const double left = filtered[0] * (((1.0 - pan) * v) * gain);
+            const double right = filtered[1] * (((pan + 1.0) * gain) * v);
             frame.lane[0] = static_cast<float>(left);
             frame.lane[1] = static_cast<float>(right);
         }

@@ -96,6 +96,9 @@ struct SynthEngine {
 
     // One output channel's filter chain for one engine sample.
     double filter(double input, double envelope, int32_t channel);
+    // Both channels' chains, as filter() on channel 0 and then 1, side by
+    // side: output[0] left, output[1] right.
+    void filterBoth(double input, double envelope, double output[2]);
 
     // What the control step hands the output stage for the current engine
     // sample. While the voice is silent only the envelopes are current.

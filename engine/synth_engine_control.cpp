@@ -73,6 +73,11 @@ double SynthEngine::filter(double input, double envelope, int32_t channel) {
     return filterChain.process(input, envelope, channel, *params, pitch.glide(), requests);
 }
 
+void SynthEngine::filterBoth(double input, double envelope, double output[2]) {
+    BusRequests requests(*this);
+    filterChain.processPair(input, envelope, *params, pitch.glide(), requests, output);
+}
+
 double SynthEngine::mwBus() {
     Sources sources(*this);
     return buses.mw(*params, sources);

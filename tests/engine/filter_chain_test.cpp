@@ -369,3 +369,48 @@ TEST(FilterChain, HighPassIsTheComplementOfItsLowPass) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
+    // Every circuit, both modes and a spread of pole counts, with the cutoff
+    // swept by the envelope, the spacing apart and resonance past the onset,
+    // so that the two channels' stages differ in every coefficient.
+    struct Case {
+        int32_t circuit, mode, lp, hp;
+    };
+    const Case cases[] = {{0, 0, 3, 0}, {0, 1, 3, 3}, {0, 1, 0, 1}, {1, 0, 3, 0}, {1, 1, 2, 3},
+                          {2, 1, 3, 3}, {3, 0, 1, 0}, {4, 1, 3, 2}, {5, 1, 2, 0}, {5, 0, 0, 0}};
+    for (const Case& c : cases) {
+        VoiceFixture turn, side;
+        for (VoiceFixture* f : {&turn, &side}) {
+            ParameterBlock& p = *f->params;
+            p.filter_circuit = c.circuit;
+            p.mode = c.mode;
+            p.lp_poles = c.lp;
+            p.hp_poles = c.hp;
+            p.resonance_scaled = 9.2f;
+            p.resonance_compensation_scaled = 3.0f;
+            p.spacing_octaves = 1.5f;
+            p.filter_amount_scaled = 2.0f;
+        }
+        for (int n = 0; n < 3000; ++n) {
+            const double x = 0.6 * std::sin(n * 0.031) + 0.3 * std::sin(n * 0.0071);
+            const double envelope = 0.5 + 0.5 * std::sin(n * 0.002);
+            turn.newSample();
+            side.newSample();
+            const double left = turn.engine->filter(x, envelope, 0);
+            const double right = turn.engine->filter(x, envelope, 1);
+            double both[2];
+            side.engine->filterBoth(x, envelope, both);
+            ASSERT_EQ(std::memcmp(&both[0], &left, sizeof left), 0)
+                << "circuit " << c.circuit << ", mode " << c.mode << ", sample " << n;
+            ASSERT_EQ(std::memcmp(&both[1], &right, sizeof right), 0)
+                << "circuit " << c.circuit << ", mode " << c.mode << ", sample " << n;
+        }
+        EXPECT_EQ(side.engine->filterChain.cutoffNoteSmoother,
+                  turn.engine->filterChain.cutoffNoteSmoother);
+    }
+}
+
+} // namespace

@@ -110,7 +110,10 @@ TEST(FilterFir, ResamplingPairPassesDcWithinHalfAPercent) {
 
 TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
     const FilterFir fir = buildFilterFir();
-    RingBuffer<double> in, up, down;
+    StageInputRing in;
+    UpsampledRing up;
+    ProcessedRing processed;
+    StageOutputRing down;
     const double frequency = 441.0;
     const std::vector<double> signal = sine(frequency, 1.0, 4000);
     std::vector<double> out;
@@ -118,8 +121,10 @@ TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
         in.push(x);
         upsample4(fir, in, up);
         EXPECT_EQ(up.available(), 4);
-        decimate4(fir, up, down);
-        EXPECT_EQ(up.available(), 0);
+        while (up.available() > 0)
+            processed.push(up.pop());
+        decimate4(fir, processed, down);
+        EXPECT_EQ(processed.available(), 0);
         ASSERT_EQ(down.available(), 1);
         out.push_back(down.pop());
     }
@@ -137,7 +142,8 @@ TEST(FilterFir, PairDelaysBy15Point875EngineSamples) {
 
 TEST(FilterFir, InterpolatorEmitsTheInputEightSamplesBackFirst) {
     const FilterFir fir = buildFilterFir();
-    RingBuffer<double> in, up;
+    StageInputRing in;
+    UpsampledRing up;
     for (int n = 0; n < 20; ++n) {
         in.push(n == 3 ? 1.0 : 0.0);
         upsample4(fir, in, up);
@@ -244,16 +250,14 @@ TEST(FilterStage, CompensationScalesTheOutputOnly) {
 }
 
 TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
+    // Both circuits ring at the cutoff, within 5 cents, from just past the
+    // onset to full resonance: HQ's sections compress at the level the loop
+    // settles to, and its integrator gain is raised to make up for it.
     struct Case {
         double resonance;
         double minSwing; // 0: decays
-        // HQ's pitch in cents from the cutoff: its tanh sections compress at
-        // the level the loop settles to and lower the pitch the further the
-        // feedback is past the onset; "Standard" stays within 5 cents.
-        double hqLowestCents;
     };
-    const Case cases[] = {
-        {8.0, 0.0, 0.0}, {8.7, 0.02, -5.0}, {9.0, 0.05, -20.0}, {10.0, 0.05, -55.0}};
+    const Case cases[] = {{8.0, 0.0}, {8.7, 0.02}, {9.0, 0.05}, {9.5, 0.05}, {10.0, 0.05}};
     for (int32_t circuit : {kStandard, kHq}) {
         for (double cutoff : {250.0, 1000.0, 4000.0}) {
             for (const Case& c : cases) {
@@ -276,8 +280,7 @@ TEST(FilterStage, SelfOscillatesAtItsCutoffAboveResonance8Point658) {
                     EXPECT_GT(swing, c.minSwing) << label;
                     EXPECT_LT(swing, 4.0) << label;
                     const double cents = 1200.0 * std::log2(crossingFrequency(out, 30000) / cutoff);
-                    EXPECT_LT(cents, 5.0) << label;
-                    EXPECT_GT(cents, circuit == kHq ? c.hqLowestCents : -5.0) << label;
+                    EXPECT_NEAR(cents, 0.0, 5.0) << label;
                 }
                 for (double y : out)
                     ASSERT_TRUE(std::isfinite(y));
@@ -413,8 +416,9 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
                 std::to_string(cutoff) + " Hz, resonance " + std::to_string(resonance);
             auto stage = std::make_unique<FilterStage>();
             stage->setCoefficients(kHq, cutoff, resonance);
-            ReferenceHq reference{stage->hqCoefficient, stage->feedback};
-            RingBuffer<double> held, upsampled;
+            ReferenceHq reference{stage->hqTunedCoefficient, stage->feedback};
+            StageInputRing held;
+            UpsampledRing upsampled;
             double largestError = 0.0, largestOutput = 0.0;
             for (double x : in) {
                 stage->process(false, 4, kHq, cutoff, resonance, 0.0, x);
@@ -433,9 +437,10 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
             // Met, not capped, on all but a few steps; done in a few iterations.
             EXPECT_LE(stage->hqCappedSteps, steps / 100) << label;
             EXPECT_LT(stage->hqIterations, 4 * steps) << label;
-            // Within a billionth of the peak: at high resonance the loop
-            // carries each step's last-place errors on for a while.
-            EXPECT_LT(largestError, 1e-9 * std::max(largestOutput, 1e-3)) << label;
+            // Within 1e-10 of the peak: at high resonance the loop carries
+            // each step's last-place errors on for a while, and a step left
+            // at the tolerance would add up to 1e-9 over this signal.
+            EXPECT_LT(largestError, 1e-10 * std::max(largestOutput, 1e-3)) << label;
         }
     }
 }

@@ -115,7 +115,7 @@ TEST(SynthEngine, SilenceIsExactZerosAndTheVoiceStandsStill) {
     for (int32_t lane = 0; lane < 4; ++lane)
         EXPECT_EQ(h.engine->oscillatorBank->phase.lane[lane], phase.lane[lane]);
 
-    const RingBuffer<double>& filterInput = h.engine->filterChain.lowPass[1]->inputRing;
+    const auto& filterInput = h.engine->filterChain.lowPass[1]->inputRing;
     EXPECT_EQ(filterInput.writeIndex, 0);
 
     // A note sounds; after its release the voice falls silent again and stops.

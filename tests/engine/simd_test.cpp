@@ -1,0 +1,126 @@
+#include "engine/simd.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace {
+
+uint64_t bits(double x) {
+    return std::bit_cast<uint64_t>(x);
+}
+
+// Every operation of the vector types on a table of operand pairs, lane by
+// lane against the plain-double operation, bit for bit: the SSE2 lanes, the
+// scalar fallback and one lane alone must never disagree.
+template <typename V> void expectLanesMatchOneLane() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0.0, -0.0, 1.0, -1.5, 0.1, 3e-310, -7.25e12, 1e308, nan};
+    std::vector<double> a, b;
+    for (double x : values)
+        for (double y : values) {
+            a.push_back(x);
+            b.push_back(y);
+        }
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const V va(a[i], a[i + 1]), vb(b[i], b[i + 1]);
+        struct Result {
+            V vector;
+            double (*one)(double, double);
+            const char* name;
+        };
+        const Result results[] = {
+            {va + vb, [](double x, double y) { return x + y; }, "+"},
+            {va - vb, [](double x, double y) { return x - y; }, "-"},
+            {va * vb, [](double x, double y) { return x * y; }, "*"},
+            {va / vb, [](double x, double y) { return x / y; }, "/"},
+            {min(va, vb), [](double x, double y) { return simd::min(x, y); }, "min"},
+            {copySign(va, vb), [](double x, double y) { return simd::copySign(x, y); }, "copySign"},
+            {abs(va), [](double x, double) { return simd::abs(x); }, "abs"},
+            {max(va, vb), [](double x, double y) { return simd::max(x, y); }, "max"},
+            {-va, [](double x, double) { return -x; }, "negate"},
+            {select(lessThan(va, vb), va, vb), [](double x, double y) { return x < y ? x : y; },
+             "select"},
+            {va * 2.0 - 1.0 / vb, [](double x, double y) { return x * 2.0 - 1.0 / y; }, "mixed"},
+        };
+        for (const Result& r : results)
+            for (int lane = 0; lane < 2; ++lane) {
+                const double x = a[i + lane], y = b[i + lane];
+                const double expected = r.one(x, y);
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(r.vector.get(lane))) << r.name << " " << x << " " << y;
+                else
+                    EXPECT_EQ(bits(r.vector.get(lane)), bits(expected))
+                        << r.name << " " << x << " " << y;
+            }
+    }
+    // Masks combine lane by lane.
+    for (int m = 0; m < 16; ++m) {
+        const bool a0 = m & 1, a1 = m & 2, b0 = m & 4, b1 = m & 8;
+        const V a = V::mask(a0, a1), b = V::mask(b0, b1);
+        EXPECT_EQ(anyLane(a), a0 || a1) << m;
+        const V both = maskAnd(a, b), either = maskOr(a, b), only = maskAndNot(a, b);
+        EXPECT_EQ(both.laneSet(0), a0 && b0) << m;
+        EXPECT_EQ(both.laneSet(1), a1 && b1) << m;
+        EXPECT_EQ(either.laneSet(0), a0 || b0) << m;
+        EXPECT_EQ(either.laneSet(1), a1 || b1) << m;
+        EXPECT_EQ(only.laneSet(0), a0 && !b0) << m;
+        EXPECT_EQ(only.laneSet(1), a1 && !b1) << m;
+        const V picked = select(a, V(1.0, 2.0), V(3.0, 4.0));
+        EXPECT_EQ(picked.get(0), a0 ? 1.0 : 3.0) << m;
+        EXPECT_EQ(picked.get(1), a1 ? 2.0 : 4.0) << m;
+    }
+    // min is minpd: the second operand when the first is not smaller.
+    EXPECT_TRUE(std::isnan(min(V(1.0), V(nan)).get(0)));
+    EXPECT_EQ(min(V(nan), V(1.0)).get(1), 1.0);
+    EXPECT_EQ(bits(min(V(0.0), V(-0.0)).get(0)), bits(-0.0));
+    for (int n = -1022; n <= 1023; ++n) {
+        const V p = pow2(V(n, -n > 1023 ? 1023 : -n));
+        ASSERT_EQ(p.get(0), std::ldexp(1.0, n)) << n;
+        ASSERT_EQ(simd::pow2(static_cast<double>(n)), std::ldexp(1.0, n)) << n;
+    }
+}
+
+TEST(Simd, ScalarLanesMatchOneLane) {
+    expectLanesMatchOneLane<simd::ScalarDouble2>();
+}
+
+TEST(Simd, DefaultLanesMatchOneLane) {
+    expectLanesMatchOneLane<simd::Double2>();
+}
+
+} // namespace
+
+namespace {
+
+// The four float lanes: each lane's multiply and add as one float operation,
+// in both vector types, loaded from and stored to an aligned frame.
+template <typename V> void expectFloatLanesMatchOneLane() {
+    alignas(16) const float a[8] = {0.1f, -3.5f, 1e-40f, 7.0e30f, -0.0f, 2.5f, 1.0f / 3.0f, -1e-3f};
+    alignas(16) const float b[8] = {0.7f, 1e-3f, -2.0f, 3.0e9f, 5.0f, -0.0f, 3.0f, 1e38f};
+    for (int offset : {0, 4}) {
+        const V va = V::load(a + offset), vb = V::load(b + offset);
+        alignas(16) float sum[4], product[4], scaled[4];
+        (va + vb).store(sum);
+        (va * vb).store(product);
+        (va * V(0.25f) + vb).store(scaled);
+        for (int lane = 0; lane < 4; ++lane) {
+            const float x = a[offset + lane], y = b[offset + lane];
+            EXPECT_EQ(std::bit_cast<uint32_t>(sum[lane]), std::bit_cast<uint32_t>(x + y)) << x;
+            EXPECT_EQ(std::bit_cast<uint32_t>(product[lane]), std::bit_cast<uint32_t>(x * y)) << x;
+            EXPECT_EQ(std::bit_cast<uint32_t>(scaled[lane]), std::bit_cast<uint32_t>(x * 0.25f + y))
+                << x;
+        }
+    }
+}
+
+TEST(Simd, FloatLanesMatchOneLane) {
+    expectFloatLanesMatchOneLane<simd::ScalarFloat4>();
+    expectFloatLanesMatchOneLane<simd::Float4>();
+}
+
+} // namespace
