@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
@@ -474,8 +473,11 @@ void FilterStage::clearSignal() {
     for (int i = 0; i < 5; ++i)
         hqArgument[i] = hqTanh[i] = 0.0;
     hqExactCountdown = 0;
-    for (RingBuffer<double>* ring : {&inputRing, &upsampledRing, &processedRing, &outputRing})
-        std::fill_n(ring->buffer.get(), RingBuffer<double>::kCapacity, 0.0);
+    const auto clear = [](auto& ring) { std::fill_n(ring.buffer.get(), ring.kCapacity, 0.0); };
+    clear(inputRing);
+    clear(upsampledRing);
+    clear(processedRing);
+    clear(outputRing);
 }
 
 double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz,
@@ -609,5 +611,10 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
         f.processedRing.readIndex = (n[lane] + 4) & kMask;
         const double out = decimated.get(lane) * drive.outputFactor;
         output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
+        // As in run(): a lane gone infinite or NaN restarts from silence.
+        if (!std::isfinite(output[lane])) {
+            f.clearSignal();
+            output[lane] = 0.0;
+        }
     }
 }
