@@ -124,7 +124,11 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
         modulate(limited::on_destination(p), onPitchSmoother, buses.on());
 
     // Slow drift scales with the amount; fast drift is always there.
-    const double amount = limited::drift_amount(p) / 127.0 * 0.002;
+    if (limited::drift_amount(p) != driftSetting) {
+        driftSetting = limited::drift_amount(p);
+        driftAmount = driftSetting / 127.0 * 0.002;
+    }
+    const double amount = driftAmount;
     p1 += slowDrift[0].step(static_cast<double>(3.2f)) * amount;
     p2 += slowDrift[1].step(3.0) * amount;
     p3 += slowDrift[2].step(static_cast<double>(3.8f)) * amount;

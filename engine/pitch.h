@@ -52,7 +52,9 @@ private:
         double of(float glideRate);
     };
 
-    double glidePitch = 60.0; // note number
+    double glidePitch = 60.0;  // note number
+    int32_t driftSetting = -1; // the Drift setting driftAmount is for; below any
+    double driftAmount = 0.0;  // semitones per slow drift step
     DriftWalk fastDrift[3];
     SmoothDriftWalk slowDrift[3];
     double mwPitchSmoother = 0.0;
