@@ -1,6 +1,5 @@
 #include "engine/drift_walk.h"
 
-#include "engine/engine_rate.h"
 #include "engine/random_generator.h"
 
 #include <algorithm>
@@ -15,8 +14,7 @@ double walkStep(int32_t& seed) {
 }
 
 // Moves a walk position by one random step whenever a period has passed.
-double walk(double& counter, double value, int32_t& seed, double rateHz, double limit) {
-    const double period = kEngineRate / rateHz;
+double walk(double& counter, double value, int32_t& seed, double period, double limit) {
     if (counter > period) {
         counter -= period;
         value += walkStep(seed);
@@ -27,18 +25,18 @@ double walk(double& counter, double value, int32_t& seed, double rateHz, double 
 
 } // namespace
 
-double DriftWalk::step(double rateHz) {
+double DriftWalk::stepEvery(double periodSamples) {
     constexpr double kLimit = 3.0;
-    value = walk(counter, value, seed, rateHz, kLimit);
+    value = walk(counter, value, seed, periodSamples, kLimit);
     return value;
 }
 
-double SmoothDriftWalk::step(double rateHz) {
+double SmoothDriftWalk::stepEvery(double periodSamples) {
     constexpr double kLimit = 10.0;
     // 1 - 0.995 and 0.995 as single-precision values widened to double.
     constexpr double kInputWeight = 0.004999995231628418;
     constexpr double kKeepWeight = 0.9950000047683716;
-    value = walk(counter, value, seed, rateHz, kLimit);
+    value = walk(counter, value, seed, periodSamples, kLimit);
     smoothed = value * kInputWeight + smoothed * kKeepWeight;
     return smoothed;
 }

@@ -3,6 +3,8 @@
 // three oscillators drift independently of each other and of the noise.
 #pragma once
 
+#include "engine/engine_rate.h"
+
 #include <cstdint>
 
 // A fast random walk of -1, 0 or +1 steps about `rate` times per second,
@@ -15,8 +17,11 @@ struct DriftWalk {
     DriftWalk() = default;
     DriftWalk(double initialValue, int32_t initialSeed) : value(initialValue), seed(initialSeed) {}
 
-    // Audio thread: one engine sample; answers the position in steps.
-    double step(double rateHz);
+    // Audio thread: one engine sample; answers the position in steps. Inline,
+    // so that a constant rate's period is worked out once, when compiled.
+    double step(double rateHz) { return stepEvery(kEngineRate / rateHz); }
+    // The same, given the period in engine samples.
+    double stepEvery(double periodSamples);
 };
 
 // A slow random walk within -10..+10 steps whose output follows the position
@@ -32,5 +37,7 @@ struct SmoothDriftWalk {
         : value(initialValue), seed(initialSeed) {}
 
     // Audio thread: one engine sample; answers the smoothed position in steps.
-    double step(double rateHz);
+    double step(double rateHz) { return stepEvery(kEngineRate / rateHz); }
+    // The same, given the period in engine samples.
+    double stepEvery(double periodSamples);
 };

@@ -4,6 +4,7 @@
 #include "params/parameter_limits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -68,7 +69,7 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
     // Glide: linear, at most `limit` semitones per sample, landing exactly.
     double limit = 10.0;
     if (limited::glide_on(p) && p.glide_rate_scaled > 0.0f)
-        limit = 0.1 * std::exp(-0.65 * p.glide_rate_scaled);
+        limit = glideLimit.of(p.glide_rate_scaled);
     const double target = note;
     const double d = std::min(std::fabs(target - glidePitch), limit);
     if (target > glidePitch)
@@ -123,7 +124,11 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
         modulate(limited::on_destination(p), onPitchSmoother, buses.on());
 
     // Slow drift scales with the amount; fast drift is always there.
-    const double amount = limited::drift_amount(p) / 127.0 * 0.002;
+    if (limited::drift_amount(p) != driftSetting) {
+        driftSetting = limited::drift_amount(p);
+        driftAmount = driftSetting / 127.0 * 0.002;
+    }
+    const double amount = driftAmount;
     p1 += slowDrift[0].step(static_cast<double>(3.2f)) * amount;
     p2 += slowDrift[1].step(3.0) * amount;
     p3 += slowDrift[2].step(static_cast<double>(3.8f)) * amount;
@@ -132,7 +137,24 @@ OscillatorFrequencies Pitch::process(const ParameterBlock& p, int32_t note, BusV
     p2 += fastDrift[1].step(200.0) * kFastDepth;
     p3 += fastDrift[2].step(209.99998474121094) * kFastDepth; // the float just below 210
 
-    return OscillatorFrequencies{{std::exp2((p1 - 69.0) / 12.0) * p.a4_frequency,
-                                  std::exp2((p2 - 69.0) / 12.0) * p.a4_frequency,
-                                  std::exp2((p3 - 69.0) / 12.0) * p.a4_frequency}};
+    const float a4 = p.a4_frequency;
+    return OscillatorFrequencies{
+        {frequency[0].of(p1, a4), frequency[1].of(p2, a4), frequency[2].of(p3, a4)}};
+}
+
+// A NaN input never compares equal, so it is always computed afresh.
+double Pitch::CachedFrequency::of(double notePitch, float a4Hz) {
+    const uint32_t bits = std::bit_cast<uint32_t>(a4Hz);
+    if (notePitch == pitch && bits == a4Bits) return hz;
+    pitch = notePitch;
+    a4Bits = bits;
+    hz = std::exp2((notePitch - 69.0) / 12.0) * static_cast<double>(a4Hz);
+    return hz;
+}
+
+double Pitch::CachedGlideLimit::of(float glideRate) {
+    if (glideRate == rate) return limit;
+    rate = glideRate;
+    limit = 0.1 * std::exp(-0.65 * glideRate);
+    return limit;
 }

@@ -8,6 +8,7 @@
 #include "params/parameter_block.h"
 
 #include <cstdint>
+#include <limits>
 
 struct OscillatorFrequencies {
     double hz[3];
@@ -37,9 +38,27 @@ public:
     const SmoothDriftWalk& slowWalk(int32_t oscillator) const { return slowDrift[oscillator]; }
 
 private:
-    double glidePitch = 60.0; // note number
+    // One exponential, recomputed only when its inputs differ from the last
+    // call's (compared exactly, so the answer is the one computed afresh).
+    struct CachedFrequency {
+        double pitch = std::numeric_limits<double>::quiet_NaN(); // note number; matches none
+        uint32_t a4Bits = 0; // the tuning's float bits, so that -0 and +0 differ
+        double hz = 0.0;
+        double of(double notePitch, float a4Hz);
+    };
+    struct CachedGlideLimit {
+        float rate = -1.0f; // the scaled glide rate; below any it takes
+        double limit = 0.0; // semitones per sample
+        double of(float glideRate);
+    };
+
+    double glidePitch = 60.0;  // note number
+    int32_t driftSetting = -1; // the Drift setting driftAmount is for; below any
+    double driftAmount = 0.0;  // semitones per slow drift step
     DriftWalk fastDrift[3];
     SmoothDriftWalk slowDrift[3];
     double mwPitchSmoother = 0.0;
     double onPitchSmoother = 0.0;
+    CachedFrequency frequency[3];
+    CachedGlideLimit glideLimit;
 };

@@ -274,3 +274,45 @@ template <Vector2 V> V operator/(V a, double b) {
 }
 
 } // namespace simd
+
+#include <cmath>
+
+namespace simd {
+
+// Float lanes for the oscillator phases: subtraction, and the wrap of a phase
+// into 0..1 by its floor, with a result not below 1 (from a NaN or infinite
+// phase) landing on 0.
+inline ScalarFloat4 operator-(ScalarFloat4 a, ScalarFloat4 b) {
+    for (int i = 0; i < 4; ++i)
+        a.lane[i] -= b.lane[i];
+    return a;
+}
+inline ScalarFloat4 wrapUnit(ScalarFloat4 x) {
+    for (int i = 0; i < 4; ++i) {
+        const float wrapped = x.lane[i] - std::floor(x.lane[i]);
+        x.lane[i] = wrapped < 1.0f ? wrapped : 0.0f;
+    }
+    return x;
+}
+
+#if CORVEL_SIMD_SSE2
+inline Sse2Float4 operator-(Sse2Float4 a, Sse2Float4 b) {
+    return Sse2Float4(_mm_sub_ps(a.v, b.v));
+}
+// SSE2 has no floor: below 2^23 in magnitude the floor is the truncation, one
+// less where that lies above x, with x's sign so that -0 stays -0; from 2^23
+// up every float is whole and is its own floor (NaN goes that way too).
+inline Sse2Float4 wrapUnit(Sse2Float4 x) {
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(sign, x.v), _mm_set1_ps(8388608.0f)); // 2^23
+    __m128 whole = _mm_cvtepi32_ps(_mm_cvttps_epi32(x.v));
+    whole = _mm_or_ps(whole, _mm_and_ps(sign, x.v));
+    whole = _mm_sub_ps(whole, _mm_and_ps(_mm_cmpgt_ps(whole, x.v), one));
+    const __m128 floor = _mm_or_ps(_mm_and_ps(small, whole), _mm_andnot_ps(small, x.v));
+    const __m128 wrapped = _mm_sub_ps(x.v, floor);
+    return Sse2Float4(_mm_and_ps(_mm_cmplt_ps(wrapped, one), wrapped));
+}
+#endif
+
+} // namespace simd

@@ -1,5 +1,6 @@
 #include "engine/wavetable_cache.h"
 
+#include "engine/simd.h"
 #include "engine/wave_frames.h"
 
 #include <algorithm>
@@ -155,18 +156,16 @@ EngineFrame WavetableCache::read(const float* const* tables, const EngineFrame& 
 
 void WavetableCache::advance(EngineFrame& phase, const EngineFrame& increment,
                              const EngineFrame& modulation, EngineFrame& smoothedIncrement) const {
-    for (int32_t lane = 0; lane < 4; ++lane) {
-        float& smoothed = smoothedIncrement.lane[lane];
-        smoothed = incrementWeightOld.lane[lane] * smoothed +
-                   incrementWeightNew.lane[lane] * increment.lane[lane];
-        const float moved = phase.lane[lane] + (smoothed + modulation.lane[lane]);
-        // Wrap into 0..1 keeping the phase's full precision: wrapping through
-        // phase + 16 would round every step to 2^-19 of a cycle, several
-        // cents flat or sharp at low frequencies. Non-finite steps land on 0.
-        float wrapped = moved - std::floor(moved);
-        if (!(wrapped < 1.0f)) wrapped = 0.0f;
-        phase.lane[lane] = wrapped;
-    }
+    using simd::Float4;
+    const Float4 smoothed =
+        Float4::load(incrementWeightOld.lane) * Float4::load(smoothedIncrement.lane) +
+        Float4::load(incrementWeightNew.lane) * Float4::load(increment.lane);
+    smoothed.store(smoothedIncrement.lane);
+    const Float4 moved = Float4::load(phase.lane) + (smoothed + Float4::load(modulation.lane));
+    // Wrap into 0..1 keeping the phase's full precision: wrapping through
+    // phase + 16 would round every step to 2^-19 of a cycle, several
+    // cents flat or sharp at low frequencies. Non-finite steps land on 0.
+    wrapUnit(moved).store(phase.lane);
 }
 
 EngineFrame WavetableCache::readCurrent(const EngineFrame& phase) const {

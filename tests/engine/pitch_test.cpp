@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -125,6 +126,34 @@ TEST(Pitch, Note69AtOctaveSetting3IsTheReferenceFrequency) {
     f.engine->updatePitch();
     EXPECT_DOUBLE_EQ(f.engine->oscillators.frequency(1),
                      432.0); // oscillator 2's fast drift starts at 0
+}
+
+// A setting that changes while the pitch stands still takes effect at once.
+TEST(Pitch, ChangedTuningAndGlideRateActOnTheNextSample) {
+    VoiceFixture f;
+    f.params->osc2_octave = 3;
+    f.params->a4_frequency = 440.0f;
+    f.playNote(69);
+    f.engine->updatePitch();
+    f.engine->updatePitch();
+    EXPECT_EQ(f.engine->oscillators.frequency(1), 440.0);
+    for (const float a4 : {432.0f, 445.5f, 440.0f}) {
+        f.params->a4_frequency = a4;
+        f.engine->updatePitch();
+        EXPECT_EQ(f.engine->oscillators.frequency(1), static_cast<double>(a4)) << a4;
+    }
+
+    f.params->glide_on = 1;
+    f.params->glide_rate_scaled = 10.0f;
+    f.pressKey(81);
+    for (const float rate : {10.0f, 10.0f, 5.0f, 2.5f, 10.0f}) {
+        f.params->glide_rate_scaled = rate;
+        const double before = f.engine->pitch.glide();
+        f.engine->updatePitch();
+        EXPECT_EQ(f.engine->pitch.glide(),
+                  before + 0.1 * std::exp(-0.65 * static_cast<double>(rate)))
+            << rate;
+    }
 }
 
 // Engine samples for the glide to land on the new note.

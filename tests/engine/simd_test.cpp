@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -121,6 +122,57 @@ template <typename V> void expectFloatLanesMatchOneLane() {
 TEST(Simd, FloatLanesMatchOneLane) {
     expectFloatLanesMatchOneLane<simd::ScalarFloat4>();
     expectFloatLanesMatchOneLane<simd::Float4>();
+}
+
+// The phase wrap in both vector types against floor itself, bit for bit,
+// across signed zeros, whole and nearly whole values, the 2^23 edge, the
+// integer conversion's range and the non-finite inputs.
+template <typename V> void expectWrapMatchesFloor() {
+    const float inf = std::numeric_limits<float>::infinity();
+    alignas(16) const float x[] = {0.0f,
+                                   -0.0f,
+                                   0.25f,
+                                   -0.25f,
+                                   1.0f,
+                                   -1.0f,
+                                   0.99999994f,
+                                   -0.99999994f,
+                                   1.00000012f,
+                                   -1.5f,
+                                   3.75f,
+                                   -1e-40f,
+                                   1e-40f,
+                                   8388607.5f,
+                                   -8388607.5f,
+                                   8388608.0f,
+                                   -8388609.0f,
+                                   3.0e9f,
+                                   -3.0e9f,
+                                   1e38f,
+                                   inf,
+                                   -inf,
+                                   std::numeric_limits<float>::quiet_NaN(),
+                                   -123.456f};
+    static_assert(std::size(x) % 4 == 0);
+    for (size_t offset = 0; offset < std::size(x); offset += 4) {
+        alignas(16) float wrapped[4], difference[4];
+        simd::wrapUnit(V::load(x + offset)).store(wrapped);
+        (V::load(x + offset) - V(0.5f)).store(difference);
+        for (size_t lane = 0; lane < 4; ++lane) {
+            const float v = x[offset + lane];
+            const float fresh = v - std::floor(v);
+            const float expected = fresh < 1.0f ? fresh : 0.0f;
+            EXPECT_EQ(std::bit_cast<uint32_t>(wrapped[lane]), std::bit_cast<uint32_t>(expected))
+                << v;
+            EXPECT_EQ(std::bit_cast<uint32_t>(difference[lane]), std::bit_cast<uint32_t>(v - 0.5f))
+                << v;
+        }
+    }
+}
+
+TEST(Simd, PhaseWrapMatchesFloor) {
+    expectWrapMatchesFloor<simd::ScalarFloat4>();
+    expectWrapMatchesFloor<simd::Float4>();
 }
 
 } // namespace
