@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -42,6 +43,7 @@ void FilterChain::forgetCoefficients() {
     cachedNoteHz = -1.0;
     cachedNote = -1.0;
     cachedSpacing = -1.0;
+    cachedHighPassSpacing = std::numeric_limits<double>::quiet_NaN(); // equals no spacing
 }
 
 void FilterChain::clearIfNotFinite() {
@@ -110,9 +112,17 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
 
     // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
     settings.lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
-    // Tied to the unclamped cutoff, four octaves below it at zero spacing.
-    settings.highPassHz =
-        std::clamp(std::exp2(smoothedSpacing - 4.0) * noteHz, kMinCutoffHz, kMaxHighPassHz);
+    // Tied to the unclamped cutoff, four octaves below it at zero spacing;
+    // only "HP/LP" has a high-pass to tune.
+    settings.highPassHz = 0.0;
+    if (settings.highPassMode) {
+        if (smoothedSpacing != cachedHighPassSpacing) {
+            cachedHighPassFactor = std::exp2(smoothedSpacing - 4.0);
+            cachedHighPassSpacing = smoothedSpacing;
+        }
+        settings.highPassHz =
+            std::clamp(cachedHighPassFactor * noteHz, kMinCutoffHz, kMaxHighPassHz);
+    }
     settings.highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
     return settings;
 }

@@ -43,8 +43,10 @@ public:
     double cachedNoteHz = 0.0;
     double cachedSpacing = 0.0; // spacingSmoother for cachedSpacingFactor
     double cachedSpacingFactor = 1.0;
-    double cutoffNoteSmoother = 60.0; // steps on every call, so twice per sample
-    double spacingSmoother = 0.0;     // octaves
+    double cachedHighPassSpacing = 0.0;   // spacingSmoother for cachedHighPassFactor
+    double cachedHighPassFactor = 0.0625; // 2^(spacing - 4)
+    double cutoffNoteSmoother = 60.0;     // steps on every call, so twice per sample
+    double spacingSmoother = 0.0;         // octaves
 
 private:
     // What the stages of one channel run with.

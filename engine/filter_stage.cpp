@@ -382,19 +382,14 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
     const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
     appliedResonance = r;
-    if (r != lastResonance || cutoffHz != lastCutoff) {
-        lastResonance = r;
-        feedback = 0.42 * r;
-        feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
-        if (drive.hq) hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
-    }
-
+    if (r == lastResonance && cutoffHz == lastCutoff) return;
+    lastResonance = r;
+    feedback = 0.42 * r;
     if (cutoffHz != lastCutoff) {
         lastCutoff = cutoffHz;
         const double g = std::tan(kPi * cutoffHz * kOversampledPeriod);
         if (drive.hq) {
             hqCoefficient = g * (2.0 / kOversampledPeriod) * kOversampledPeriod;
-            hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
         } else {
             const double w = 1.0 / (1.0 + g);
             const double G = g * w;
@@ -404,8 +399,17 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
             cascadeGain[3] = w;
             stageGain = G;
             stageGain4 = G * G * G * G;
-            feedbackNorm = 1.0 / (stageGain4 * feedback + 1.0);
         }
+    }
+    feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
+    if (drive.hq) {
+        // The factor depends on k alone: a new cutoff at the same resonance
+        // reuses it.
+        if (feedback != hqPitchFeedback) {
+            hqPitchFeedback = feedback;
+            hqPitchFactorOfFeedback = hqPitchFactor(feedback);
+        }
+        hqTunedCoefficient = hqCoefficient * hqPitchFactorOfFeedback;
     }
 }
 

@@ -38,19 +38,21 @@ inline constexpr int32_t kCircuitCount = 6;
 extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {
-    double hqCoefficient = 0.0;      // 2 tan(pi fc T)
-    double hqTunedCoefficient = 0.0; // hqCoefficient with hqPitchFactor, what the solver uses
-    double output[4] = {};           // y1..y4; for HQ also the next starting guess
-    double previousOutput[4] = {};   // HQ: y1..y4 of the previous oversampled step
-    double feedback = 0.0;           // k = 0.42 r
-    double lastResonance = 0.0;      // r for which feedback was set
-    double lastCutoff = 0.0;         // Hz for which the gains were set
-    double appliedResonance = 0.0;   // r of the last setCoefficients
-    double feedbackNorm = 0.0;       // 1 / (1 + k G^4)
-    double cascadeGain[4] = {};      // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
-    double stageGain = 0.0;          // G = g / (1 + g)
-    double stageGain4 = 0.0;         // G^4
-    double state[4] = {};            // integrator states s1..s4
+    double hqCoefficient = 0.0;           // 2 tan(pi fc T)
+    double hqTunedCoefficient = 0.0;      // hqCoefficient with hqPitchFactor, what the solver uses
+    double hqPitchFeedback = 0.0;         // k for which hqPitchFactorOfFeedback was taken
+    double hqPitchFactorOfFeedback = 1.0; // hqPitchFactor(hqPitchFeedback)
+    double output[4] = {};                // y1..y4; for HQ also the next starting guess
+    double previousOutput[4] = {};        // HQ: y1..y4 of the previous oversampled step
+    double feedback = 0.0;                // k = 0.42 r
+    double lastResonance = 0.0;           // r for which feedback was set
+    double lastCutoff = 0.0;              // Hz for which the gains were set
+    double appliedResonance = 0.0;        // r of the last setCoefficients
+    double feedbackNorm = 0.0;            // 1 / (1 + k G^4)
+    double cascadeGain[4] = {};           // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
+    double stageGain = 0.0;               // G = g / (1 + g)
+    double stageGain4 = 0.0;              // G^4
+    double state[4] = {};                 // integrator states s1..s4
     // HQ: the five tanh arguments of the latest iteration and their tanh, from
     // which the next step's tanh values follow; evaluated in full every
     // kHqExactEvery steps, counted down by hqExactCountdown.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <complex>
 #include <cstring>
@@ -331,6 +332,39 @@ std::vector<double> noiseResponse(VoiceFixture& f, const std::vector<double>& fr
 
 double decibels(double gain) {
     return 20.0 * std::log10(gain);
+}
+
+TEST(FilterChain, RepeatedSpacingEvaluatesNoExp2ForTheHighPass) {
+    VoiceFixture f;
+    ParameterBlock& p = *f.params;
+    p.mode = kHpLp;
+    p.cutoff_hz = 8000.0f;
+    p.spacing_octaves = 1.0f;
+    FilterChain& chain = f.engine->filterChain;
+    double lastNote = -1.0, lastSpacing = -1.0;
+    int settled = 0;
+    for (int n = 0; n < 20000 && settled < 10; ++n) {
+        runChannels(f, 1);
+        settled = (chain.cutoffNoteSmoother == lastNote && chain.spacingSmoother == lastSpacing)
+                      ? settled + 1
+                      : 0;
+        lastNote = chain.cutoffNoteSmoother;
+        lastSpacing = chain.spacingSmoother;
+    }
+    ASSERT_EQ(settled, 10);
+    EXPECT_EQ(chain.cachedHighPassFactor, std::exp2(chain.spacingSmoother - 4.0));
+    // A poisoned factor survives only if nothing is recomputed.
+    chain.cachedNoteHz = 1500.0;
+    chain.cachedHighPassFactor = 0.5;
+    runChannels(f, 1);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(chain.highPass[channel]->lastCutoff, 750.0) << channel;
+    // A new spacing refreshes it.
+    p.spacing_octaves = 1.5f;
+    runChannels(f, 1);
+    EXPECT_EQ(chain.cachedHighPassFactor, std::exp2(chain.spacingSmoother - 4.0));
+    EXPECT_EQ(chain.highPass[1]->lastCutoff,
+              std::clamp(chain.cachedHighPassFactor * 1500.0, 20.0, 2000.0));
 }
 
 TEST(FilterChain, HighPassIsTheComplementOfItsLowPass) {
