@@ -536,47 +536,57 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     const V feedback = pair([](const FilterStage& f) { return f.feedback; });
     const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
     const V feedbackFactor(drive.feedbackFactor);
+    // sum * 1 is sum: the circuits whose factor is 1 skip a multiply on the
+    // loop's critical path.
+    const bool unitFeedbackFactor = drive.feedbackFactor == 1.0;
     constexpr double kLimit = 0.77;
     constexpr double kOverLimit = 1.0 / kLimit;
     V y[4];
     V taps[4];
-    for (int step = 0; step < 4; ++step) {
-        if (drive.hq) {
+    // The low-pass tap, or the ladder's own oversampled input minus it in
+    // binomial form, as run() takes it.
+    const auto tapOf = [highPass, poles](V x, const V out[4]) {
+        if (!highPass) return out[poles - 1];
+        switch (poles) {
+        case 1:
+            return x - out[0];
+        case 2:
+            return x - V(2.0) * out[0] + out[1];
+        case 3:
+            return x - V(3.0) * out[0] + V(3.0) * out[1] - out[2];
+        default:
+            return x - V(4.0) * out[0] + V(6.0) * out[1] - V(4.0) * out[2] + out[3];
+        }
+    };
+    if (drive.hq) {
+        for (int step = 0; step < 4; ++step) {
             HqSolvePair solve(left, right, xs[step]);
             solve.solve();
             solve.finish(y);
-        } else {
+            taps[step] = tapOf(xs[step], y);
+        }
+    } else {
+        // Unrolled whole, so that the states stay in registers from one
+        // step to the next instead of passing through memory on the loop's
+        // critical path.
+#pragma GCC unroll 4
+        for (int step = 0; step < 4; ++step) {
             V sum;
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
                 sum += cascadeGain[i] * state[i];
-            V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
+            const V scaledSum = unitFeedbackFactor ? sum : sum * feedbackFactor;
+            V u = (xs[step] - scaledSum * feedback) * feedbackNorm;
             u = V(kLimit) * fastTanh(u * V(kOverLimit));
             V a = u;
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
                 const V d = (a - state[i]) * stageGain;
                 y[i] = d + state[i];
                 state[i] = y[i] + d;
                 a = y[i];
             }
-        }
-        if (!highPass) {
-            taps[step] = y[poles - 1];
-        } else {
-            const V x = xs[step];
-            switch (poles) {
-            case 1:
-                taps[step] = x - y[0];
-                break;
-            case 2:
-                taps[step] = x - V(2.0) * y[0] + y[1];
-                break;
-            case 3:
-                taps[step] = x - V(3.0) * y[0] + V(3.0) * y[1] - y[2];
-                break;
-            default:
-                taps[step] = x - V(4.0) * y[0] + V(6.0) * y[1] - V(4.0) * y[2] + y[3];
-                break;
-            }
+            taps[step] = tapOf(xs[step], y);
         }
     }
     for (int lane = 0; lane < 2; ++lane) {
