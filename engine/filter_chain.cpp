@@ -163,11 +163,11 @@ void FilterChain::processPair(double input, double filterEnvelope, const Paramet
 
     // Both channels share the pole counts and the mode.
     const double in[2] = {input, input};
-    FilterStage::runPair(*lowPass[0], *lowPass[1], false, s[0].lowPassPoles, p.filter_circuit,
-                         p.resonance_compensation_scaled, in, output);
+    FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, s[0].lowPassPoles,
+                         p.filter_circuit, p.resonance_compensation_scaled, in, output);
     if (s[0].highPassMode) {
         const double lowPassed[2] = {output[0], output[1]};
-        FilterStage::runPair(*highPass[0], *highPass[1], true, s[0].highPassPoles, p.filter_circuit,
-                             0.0, lowPassed, output);
+        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, s[0].highPassPoles,
+                             p.filter_circuit, 0.0, lowPassed, output);
     }
 }

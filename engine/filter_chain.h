@@ -37,6 +37,9 @@ public:
     // --- State, per output channel where it is an array ---
     std::unique_ptr<FilterStage> lowPass[2];
     std::unique_ptr<FilterStage> highPass[2];
+    // Each role's two stages' interleaved histories, for processPair.
+    FilterStage::PairHistory lowPassHistory;
+    FilterStage::PairHistory highPassHistory;
     double cachedCutoffHz = 0.0;   // the cutoff knob's Hz for cachedCutoffNote
     double cachedCutoffNote = 0.0; // note number
     double cachedNote = 0.0;       // cutoffNoteSmoother for cachedNoteHz

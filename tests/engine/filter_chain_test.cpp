@@ -448,3 +448,57 @@ TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FilterChain, SwitchingBetweenPairedAndSingleChannelCallsKeepsEveryStageHistory) {
+    // The paired path reads its own interleaved copy of the stages' rings;
+    // single-channel calls in between change the rings behind it, and so does
+    // one channel running alone. Each run of calls, of either kind, must
+    // continue exactly where the last left off.
+    enum class Call { Pair, Turn, LeftOnly };
+    struct Run {
+        Call call;
+        int samples;
+    };
+    const Run runs[] = {{Call::Pair, 40},    {Call::Turn, 7}, {Call::Pair, 1},
+                        {Call::LeftOnly, 3}, {Call::Turn, 3}, {Call::Pair, 50}};
+    for (int32_t mode : {0, kHpLp}) {
+        VoiceFixture turn, mixed;
+        for (VoiceFixture* f : {&turn, &mixed}) {
+            ParameterBlock& p = *f->params;
+            p.mode = mode;
+            p.resonance_scaled = 7.0f;
+            p.spacing_octaves = 0.5f;
+        }
+        int n = 0;
+        for (const Run& run : runs) {
+            for (int i = 0; i < run.samples; ++i, ++n) {
+                const double x = 0.7 * std::sin(n * 0.05);
+                turn.newSample();
+                mixed.newSample();
+                const double left = turn.engine->filter(x, 0.3, 0);
+                double got[2];
+                if (run.call == Call::LeftOnly) {
+                    got[0] = mixed.engine->filter(x, 0.3, 0);
+                    ASSERT_EQ(std::memcmp(&got[0], &left, sizeof left), 0)
+                        << "mode " << mode << ", sample " << n;
+                    continue;
+                }
+                const double right = turn.engine->filter(x, 0.3, 1);
+                if (run.call == Call::Pair) {
+                    mixed.engine->filterBoth(x, 0.3, got);
+                } else {
+                    got[0] = mixed.engine->filter(x, 0.3, 0);
+                    got[1] = mixed.engine->filter(x, 0.3, 1);
+                }
+                ASSERT_EQ(std::memcmp(&got[0], &left, sizeof left), 0)
+                    << "mode " << mode << ", sample " << n;
+                ASSERT_EQ(std::memcmp(&got[1], &right, sizeof right), 0)
+                    << "mode " << mode << ", sample " << n;
+            }
+        }
+    }
+}
+
+} // namespace
