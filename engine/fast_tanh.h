@@ -26,9 +26,12 @@ template <typename V> inline V fastTanh(V x) {
     using simd::copySign;
     using simd::min;
     using simd::pow2;
-    const V y = V(-2.0) * min(abs(x), V(kLargest)); // -40 .. 0
+    const V a = min(abs(x), V(kLargest));
+    const V y = V(-2.0) * a; // -40 .. 0
     // n = round(y / ln 2), by the 1.5 * 2^52 trick (round to nearest even).
-    const V n = (y * V(kLog2e) + V(0x1.8p52)) - V(0x1.8p52);
+    // y log2e is a (-2 log2e) exactly, since both scale by 2 without
+    // rounding; so n need not wait for y.
+    const V n = (a * V(-2.0 * kLog2e) + V(0x1.8p52)) - V(0x1.8p52);
     const V r = (y - n * V(kLn2High)) - n * V(kLn2Low);
     // expm1(r) = r q(r), q(r) = sum of r^i / (i + 1)! for i = 0..12, by
     // Estrin's scheme: fewer dependent steps than Horner's.

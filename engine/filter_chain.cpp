@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -42,6 +43,7 @@ void FilterChain::forgetCoefficients() {
     cachedNoteHz = -1.0;
     cachedNote = -1.0;
     cachedSpacing = -1.0;
+    cachedHighPassSpacing = std::numeric_limits<double>::quiet_NaN(); // equals no spacing
 }
 
 void FilterChain::clearIfNotFinite() {
@@ -110,9 +112,17 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
 
     // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
     settings.lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
-    // Tied to the unclamped cutoff, four octaves below it at zero spacing.
-    settings.highPassHz =
-        std::clamp(std::exp2(smoothedSpacing - 4.0) * noteHz, kMinCutoffHz, kMaxHighPassHz);
+    // Tied to the unclamped cutoff, four octaves below it at zero spacing;
+    // only "HP/LP" has a high-pass to tune.
+    settings.highPassHz = 0.0;
+    if (settings.highPassMode) {
+        if (smoothedSpacing != cachedHighPassSpacing) {
+            cachedHighPassFactor = std::exp2(smoothedSpacing - 4.0);
+            cachedHighPassSpacing = smoothedSpacing;
+        }
+        settings.highPassHz =
+            std::clamp(cachedHighPassFactor * noteHz, kMinCutoffHz, kMaxHighPassHz);
+    }
     settings.highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
     return settings;
 }
@@ -153,11 +163,11 @@ void FilterChain::processPair(double input, double filterEnvelope, const Paramet
 
     // Both channels share the pole counts and the mode.
     const double in[2] = {input, input};
-    FilterStage::runPair(*lowPass[0], *lowPass[1], false, s[0].lowPassPoles, p.filter_circuit,
-                         p.resonance_compensation_scaled, in, output);
+    FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, s[0].lowPassPoles,
+                         p.filter_circuit, p.resonance_compensation_scaled, in, output);
     if (s[0].highPassMode) {
         const double lowPassed[2] = {output[0], output[1]};
-        FilterStage::runPair(*highPass[0], *highPass[1], true, s[0].highPassPoles, p.filter_circuit,
-                             0.0, lowPassed, output);
+        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, s[0].highPassPoles,
+                             p.filter_circuit, 0.0, lowPassed, output);
     }
 }

@@ -37,14 +37,19 @@ public:
     // --- State, per output channel where it is an array ---
     std::unique_ptr<FilterStage> lowPass[2];
     std::unique_ptr<FilterStage> highPass[2];
+    // Each role's two stages' interleaved histories, for processPair.
+    FilterStage::PairHistory lowPassHistory;
+    FilterStage::PairHistory highPassHistory;
     double cachedCutoffHz = 0.0;   // the cutoff knob's Hz for cachedCutoffNote
     double cachedCutoffNote = 0.0; // note number
     double cachedNote = 0.0;       // cutoffNoteSmoother for cachedNoteHz
     double cachedNoteHz = 0.0;
     double cachedSpacing = 0.0; // spacingSmoother for cachedSpacingFactor
     double cachedSpacingFactor = 1.0;
-    double cutoffNoteSmoother = 60.0; // steps on every call, so twice per sample
-    double spacingSmoother = 0.0;     // octaves
+    double cachedHighPassSpacing = 0.0;   // spacingSmoother for cachedHighPassFactor
+    double cachedHighPassFactor = 0.0625; // 2^(spacing - 4)
+    double cutoffNoteSmoother = 60.0;     // steps on every call, so twice per sample
+    double spacingSmoother = 0.0;         // octaves
 
 private:
     // What the stages of one channel run with.

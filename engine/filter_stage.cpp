@@ -382,19 +382,14 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
     const CircuitDrive& drive = driveOf(circuit);
     const double r = resonance * 1.1;
     appliedResonance = r;
-    if (r != lastResonance || cutoffHz != lastCutoff) {
-        lastResonance = r;
-        feedback = 0.42 * r;
-        feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
-        if (drive.hq) hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
-    }
-
+    if (r == lastResonance && cutoffHz == lastCutoff) return;
+    lastResonance = r;
+    feedback = 0.42 * r;
     if (cutoffHz != lastCutoff) {
         lastCutoff = cutoffHz;
         const double g = std::tan(kPi * cutoffHz * kOversampledPeriod);
         if (drive.hq) {
             hqCoefficient = g * (2.0 / kOversampledPeriod) * kOversampledPeriod;
-            hqTunedCoefficient = hqCoefficient * hqPitchFactor(feedback);
         } else {
             const double w = 1.0 / (1.0 + g);
             const double G = g * w;
@@ -404,8 +399,17 @@ void FilterStage::setCoefficients(int32_t circuit, double cutoffHz, double reson
             cascadeGain[3] = w;
             stageGain = G;
             stageGain4 = G * G * G * G;
-            feedbackNorm = 1.0 / (stageGain4 * feedback + 1.0);
         }
+    }
+    feedbackNorm = 1.0 / (1.0 + feedback * stageGain4);
+    if (drive.hq) {
+        // The factor depends on k alone: a new cutoff at the same resonance
+        // reuses it.
+        if (feedback != hqPitchFeedback) {
+            hqPitchFeedback = feedback;
+            hqPitchFactorOfFeedback = hqPitchFactor(feedback);
+        }
+        hqTunedCoefficient = hqCoefficient * hqPitchFactorOfFeedback;
     }
 }
 
@@ -417,6 +421,7 @@ double FilterStage::run(bool highPass, int32_t poles, int32_t circuit, double co
 
     // The small offset keeps the ladder out of subnormal numbers.
     const double x = input * 1.15 * drive.inputFactor + 0.0001;
+    ++ringWrites;
     inputRing.push(x);
     upsample4(*fir, inputRing, upsampledRing);
 
@@ -473,6 +478,7 @@ void FilterStage::clearSignal() {
     for (int i = 0; i < 5; ++i)
         hqArgument[i] = hqTanh[i] = 0.0;
     hqExactCountdown = 0;
+    ++ringWrites;
     const auto clear = [](auto& ring) { std::fill_n(ring.buffer.get(), ring.kCapacity, 0.0); };
     clear(inputRing);
     clear(upsampledRing);
@@ -486,40 +492,71 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
     return run(highPass, poles, circuit, compensation, input);
 }
 
-void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
-                          int32_t circuit, double compensation, const double input[2],
-                          double output[2]) {
+void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& history,
+                          bool highPass, int32_t poles, int32_t circuit, double compensation,
+                          const double input[2], double output[2]) {
     const CircuitDrive& drive = driveOf(circuit);
     using V = simd::Double2;
     poles = std::clamp(poles, 1, 4);
     FilterStage* const stages[2] = {&left, &right};
     const auto pair = [&stages](auto member) { return V(member(*stages[0]), member(*stages[1])); };
 
+    if (history.fir != left.fir) {
+        for (int phase = 0; phase < 3; ++phase)
+            for (int k = 0; k < 16; ++k)
+                history.interpolatorTaps[phase][k] = V(left.fir->interpolatorTaps[phase][k]);
+        for (int k = 0; k < 64; ++k)
+            history.decimatorTaps[k] = V(left.fir->decimatorTaps[k]);
+        history.fir = left.fir;
+    }
+    // The interleaved history follows the stages' rings unless another
+    // caller changed them (or it never followed these two).
+    if (history.stages[0] != &left || history.stages[1] != &right ||
+        history.ringWrites[0] != left.ringWrites || history.ringWrites[1] != right.ringWrites) {
+        const auto mirror = [](auto& lanes, const auto& leftRing, const auto& rightRing) {
+            constexpr int32_t kMask = lanes.kIndexMask;
+            const int32_t shift = rightRing.readIndex - leftRing.readIndex;
+            for (int32_t i = 0; i < lanes.kCapacity; ++i)
+                lanes.buffer[i] = V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]);
+            lanes.readIndex = leftRing.readIndex;
+            lanes.writeIndex = leftRing.writeIndex;
+        };
+        mirror(history.input, left.inputRing, right.inputRing);
+        mirror(history.processed, left.processedRing, right.processedRing);
+        history.stages[0] = &left;
+        history.stages[1] = &right;
+    }
+
     // The held input, pushed to each stage's ring as run() pushes it.
-    for (int lane = 0; lane < 2; ++lane)
-        stages[lane]->inputRing.push(input[lane] * 1.15 * drive.inputFactor + 0.0001);
+    double held[2];
+    for (int lane = 0; lane < 2; ++lane) {
+        held[lane] = input[lane] * 1.15 * drive.inputFactor + 0.0001;
+        stages[lane]->inputRing.push(held[lane]);
+    }
+    history.input.push(V(held[0], held[1]));
 
     // upsample4 in lanes; the four sub-samples stay here instead of passing
     // through the upsampled rings, which run() empties within each call.
     V xs[4];
     {
         constexpr int32_t kMask = StageInputRing::kIndexMask;
-        const double* history[2] = {left.inputRing.buffer.get(), right.inputRing.buffer.get()};
-        const int32_t n[2] = {left.inputRing.readIndex, right.inputRing.readIndex};
-        const auto& taps = left.fir->interpolatorTaps;
+        const V* lanes = history.input.buffer.get();
+        const int32_t n = history.input.readIndex;
+        const auto& taps = history.interpolatorTaps;
         V quarter, half, threeQuarters;
         for (int k = 0; k < 16; ++k) {
-            const V x(history[0][(n[0] - k) & kMask], history[1][(n[1] - k) & kMask]);
-            quarter += x * V(taps[0][k]);
-            half += x * V(taps[1][k]);
-            threeQuarters += x * V(taps[2][k]);
+            const V x = lanes[(n - k) & kMask];
+            quarter += x * taps[0][k];
+            half += x * taps[1][k];
+            threeQuarters += x * taps[2][k];
         }
-        xs[0] = V(history[0][(n[0] - 8) & kMask], history[1][(n[1] - 8) & kMask]);
+        xs[0] = lanes[(n - 8) & kMask];
         xs[1] = quarter;
         xs[2] = half;
         xs[3] = threeQuarters;
         left.inputRing.pop();
         right.inputRing.pop();
+        history.input.pop();
     }
 
     // ladderStep in lanes.
@@ -532,47 +569,57 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
     const V feedback = pair([](const FilterStage& f) { return f.feedback; });
     const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
     const V feedbackFactor(drive.feedbackFactor);
+    // sum * 1 is sum: the circuits whose factor is 1 skip a multiply on the
+    // loop's critical path.
+    const bool unitFeedbackFactor = drive.feedbackFactor == 1.0;
     constexpr double kLimit = 0.77;
     constexpr double kOverLimit = 1.0 / kLimit;
     V y[4];
     V taps[4];
-    for (int step = 0; step < 4; ++step) {
-        if (drive.hq) {
+    // The low-pass tap, or the ladder's own oversampled input minus it in
+    // binomial form, as run() takes it.
+    const auto tapOf = [highPass, poles](V x, const V out[4]) {
+        if (!highPass) return out[poles - 1];
+        switch (poles) {
+        case 1:
+            return x - out[0];
+        case 2:
+            return x - V(2.0) * out[0] + out[1];
+        case 3:
+            return x - V(3.0) * out[0] + V(3.0) * out[1] - out[2];
+        default:
+            return x - V(4.0) * out[0] + V(6.0) * out[1] - V(4.0) * out[2] + out[3];
+        }
+    };
+    if (drive.hq) {
+        for (int step = 0; step < 4; ++step) {
             HqSolvePair solve(left, right, xs[step]);
             solve.solve();
             solve.finish(y);
-        } else {
+            taps[step] = tapOf(xs[step], y);
+        }
+    } else {
+        // Unrolled whole, so that the states stay in registers from one
+        // step to the next instead of passing through memory on the loop's
+        // critical path.
+#pragma GCC unroll 4
+        for (int step = 0; step < 4; ++step) {
             V sum;
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
                 sum += cascadeGain[i] * state[i];
-            V u = (xs[step] - sum * feedbackFactor * feedback) * feedbackNorm;
+            const V scaledSum = unitFeedbackFactor ? sum : sum * feedbackFactor;
+            V u = (xs[step] - scaledSum * feedback) * feedbackNorm;
             u = V(kLimit) * fastTanh(u * V(kOverLimit));
             V a = u;
+#pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
                 const V d = (a - state[i]) * stageGain;
                 y[i] = d + state[i];
                 state[i] = y[i] + d;
                 a = y[i];
             }
-        }
-        if (!highPass) {
-            taps[step] = y[poles - 1];
-        } else {
-            const V x = xs[step];
-            switch (poles) {
-            case 1:
-                taps[step] = x - y[0];
-                break;
-            case 2:
-                taps[step] = x - V(2.0) * y[0] + y[1];
-                break;
-            case 3:
-                taps[step] = x - V(3.0) * y[0] + V(3.0) * y[1] - y[2];
-                break;
-            default:
-                taps[step] = x - V(4.0) * y[0] + V(6.0) * y[1] - V(4.0) * y[2] + y[3];
-                break;
-            }
+            taps[step] = tapOf(xs[step], y);
         }
     }
     for (int lane = 0; lane < 2; ++lane) {
@@ -586,29 +633,32 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, bool highPass, 
         for (int step = 0; step < 4; ++step)
             f.processedRing.push(taps[step].get(lane));
     }
+    for (int step = 0; step < 4; ++step)
+        history.processed.push(taps[step]);
 
     // decimate4 in lanes, its one output kept here as the output ring would.
     constexpr int32_t kMask = ProcessedRing::kIndexMask;
-    const double* history[2] = {left.processedRing.buffer.get(), right.processedRing.buffer.get()};
-    const int32_t n[2] = {left.processedRing.readIndex, right.processedRing.readIndex};
-    const double* decimatorTaps = left.fir->decimatorTaps;
+    const V* lanes = history.processed.buffer.get();
+    const int32_t n = history.processed.readIndex;
+    const V* decimatorTaps = history.decimatorTaps;
     // The four partial sums as four named accumulators, so that they stay
     // in registers.
     V partial0, partial1, partial2, partial3;
-    const auto at = [&history, &n](int32_t back) {
-        return V(history[0][(n[0] - back) & kMask], history[1][(n[1] - back) & kMask]);
-    };
+    const auto at = [lanes, n](int32_t back) { return lanes[(n - back) & kMask]; };
     for (int k = 0; k < 64; k += 4) {
-        partial0 += at(k) * V(decimatorTaps[k]);
-        partial1 += at(k + 1) * V(decimatorTaps[k + 1]);
-        partial2 += at(k + 2) * V(decimatorTaps[k + 2]);
-        partial3 += at(k + 3) * V(decimatorTaps[k + 3]);
+        partial0 += at(k) * decimatorTaps[k];
+        partial1 += at(k + 1) * decimatorTaps[k + 1];
+        partial2 += at(k + 2) * decimatorTaps[k + 2];
+        partial3 += at(k + 3) * decimatorTaps[k + 3];
     }
     const V sum = (partial0 + partial1) + (partial2 + partial3);
     const V decimated = V(0.25) * sum;
+    history.processed.readIndex = (n + 4) & kMask;
     for (int lane = 0; lane < 2; ++lane) {
         FilterStage& f = *stages[lane];
-        f.processedRing.readIndex = (n[lane] + 4) & kMask;
+        f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;
+        ++f.ringWrites;
+        history.ringWrites[lane] = f.ringWrites;
         const double out = decimated.get(lane) * drive.outputFactor;
         output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
         // As in run(): a lane gone infinite or NaN restarts from silence.

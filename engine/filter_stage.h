@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ring_buffer.h"
+#include "engine/simd.h"
 #include "engine/windowed_sinc.h"
 
 #include <cstdint>
@@ -38,19 +39,21 @@ inline constexpr int32_t kCircuitCount = 6;
 extern const CircuitDrive kCircuitDrives[kCircuitCount];
 
 struct FilterStage {
-    double hqCoefficient = 0.0;      // 2 tan(pi fc T)
-    double hqTunedCoefficient = 0.0; // hqCoefficient with hqPitchFactor, what the solver uses
-    double output[4] = {};           // y1..y4; for HQ also the next starting guess
-    double previousOutput[4] = {};   // HQ: y1..y4 of the previous oversampled step
-    double feedback = 0.0;           // k = 0.42 r
-    double lastResonance = 0.0;      // r for which feedback was set
-    double lastCutoff = 0.0;         // Hz for which the gains were set
-    double appliedResonance = 0.0;   // r of the last setCoefficients
-    double feedbackNorm = 0.0;       // 1 / (1 + k G^4)
-    double cascadeGain[4] = {};      // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
-    double stageGain = 0.0;          // G = g / (1 + g)
-    double stageGain4 = 0.0;         // G^4
-    double state[4] = {};            // integrator states s1..s4
+    double hqCoefficient = 0.0;           // 2 tan(pi fc T)
+    double hqTunedCoefficient = 0.0;      // hqCoefficient with hqPitchFactor, what the solver uses
+    double hqPitchFeedback = 0.0;         // k for which hqPitchFactorOfFeedback was taken
+    double hqPitchFactorOfFeedback = 1.0; // hqPitchFactor(hqPitchFeedback)
+    double output[4] = {};                // y1..y4; for HQ also the next starting guess
+    double previousOutput[4] = {};        // HQ: y1..y4 of the previous oversampled step
+    double feedback = 0.0;                // k = 0.42 r
+    double lastResonance = 0.0;           // r for which feedback was set
+    double lastCutoff = 0.0;              // Hz for which the gains were set
+    double appliedResonance = 0.0;        // r of the last setCoefficients
+    double feedbackNorm = 0.0;            // 1 / (1 + k G^4)
+    double cascadeGain[4] = {};           // G^3 w, G^2 w, G w, w with w = 1 / (1 + g)
+    double stageGain = 0.0;               // G = g / (1 + g)
+    double stageGain4 = 0.0;              // G^4
+    double state[4] = {};                 // integrator states s1..s4
     // HQ: the five tanh arguments of the latest iteration and their tanh, from
     // which the next step's tanh values follow; evaluated in full every
     // kHqExactEvery steps, counted down by hqExactCountdown.
@@ -64,6 +67,7 @@ struct FilterStage {
     static constexpr double kHqTolerance = 1e-9;
     int64_t hqIterations = 0;  // residual evaluations over every step so far
     int64_t hqCappedSteps = 0; // steps the cap stopped above kHqTolerance
+    uint64_t ringWrites = 0;   // counts every change of the rings below
     StageInputRing inputRing;
     UpsampledRing upsampledRing;
     ProcessedRing processedRing;
@@ -77,13 +81,32 @@ struct FilterStage {
     // Audio thread: one engine sample through the stage with the coefficients
     // set last. Poles outside 1..4 are clamped to the nearest valid value.
     double run(bool highPass, int32_t poles, int32_t circuit, double compensation, double input);
+    // The input and processed histories of two stages that run side by side,
+    // interleaved, and the FIR's taps in both lanes, so that each tap of both
+    // stages is one vector load and one multiply. A mirror of the stages' own
+    // rings, which runPair keeps writing and run() keeps using: it is copied
+    // afresh from them whenever either stage's rings changed since it last
+    // followed them.
+    struct PairHistory {
+        using Lanes = simd::Double2;
+        // Positions follow the left stage's ring indices; the right stage's
+        // samples sit at the same distance from its own indices.
+        RingBuffer<Lanes, StageInputRing::kCapacity> input;
+        RingBuffer<Lanes, ProcessedRing::kCapacity> processed;
+        Lanes interpolatorTaps[3][16];
+        Lanes decimatorTaps[64];
+        const FilterFir* fir = nullptr; // whose taps these are
+        const FilterStage* stages[2] = {nullptr, nullptr};
+        uint64_t ringWrites[2] = {0, 0}; // the stages' ringWrites it follows
+    };
+
     // Audio thread: run() on two stages at once, one per output channel,
     // with the same role, pole count and circuit: the resampling pair, the
     // ladder and HQ's solver step both in the two lanes of a vector, with the
     // same operations in the same order as run(), so each result is run()'s
-    // bit for bit.
-    static void runPair(FilterStage& left, FilterStage& right, bool highPass, int32_t poles,
-                        int32_t circuit, double compensation, const double input[2],
+    // bit for bit. history is the pair's own, kept from call to call.
+    static void runPair(FilterStage& left, FilterStage& right, PairHistory& history, bool highPass,
+                        int32_t poles, int32_t circuit, double compensation, const double input[2],
                         double output[2]);
     // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,

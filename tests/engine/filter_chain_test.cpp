@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <complex>
 #include <cstring>
@@ -333,6 +334,39 @@ double decibels(double gain) {
     return 20.0 * std::log10(gain);
 }
 
+TEST(FilterChain, RepeatedSpacingEvaluatesNoExp2ForTheHighPass) {
+    VoiceFixture f;
+    ParameterBlock& p = *f.params;
+    p.mode = kHpLp;
+    p.cutoff_hz = 8000.0f;
+    p.spacing_octaves = 1.0f;
+    FilterChain& chain = f.engine->filterChain;
+    double lastNote = -1.0, lastSpacing = -1.0;
+    int settled = 0;
+    for (int n = 0; n < 20000 && settled < 10; ++n) {
+        runChannels(f, 1);
+        settled = (chain.cutoffNoteSmoother == lastNote && chain.spacingSmoother == lastSpacing)
+                      ? settled + 1
+                      : 0;
+        lastNote = chain.cutoffNoteSmoother;
+        lastSpacing = chain.spacingSmoother;
+    }
+    ASSERT_EQ(settled, 10);
+    EXPECT_EQ(chain.cachedHighPassFactor, std::exp2(chain.spacingSmoother - 4.0));
+    // A poisoned factor survives only if nothing is recomputed.
+    chain.cachedNoteHz = 1500.0;
+    chain.cachedHighPassFactor = 0.5;
+    runChannels(f, 1);
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(chain.highPass[channel]->lastCutoff, 750.0) << channel;
+    // A new spacing refreshes it.
+    p.spacing_octaves = 1.5f;
+    runChannels(f, 1);
+    EXPECT_EQ(chain.cachedHighPassFactor, std::exp2(chain.spacingSmoother - 4.0));
+    EXPECT_EQ(chain.highPass[1]->lastCutoff,
+              std::clamp(chain.cachedHighPassFactor * 1500.0, 20.0, 2000.0));
+}
+
 TEST(FilterChain, HighPassIsTheComplementOfItsLowPass) {
     // "HP/LP" with the high-pass at 250 Hz (2^-7 of a 32 kHz cutoff at the
     // lowest spacing) and the low-pass clamped at 22.2 kHz, out of the way.
@@ -410,6 +444,60 @@ TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
         }
         EXPECT_EQ(side.engine->filterChain.cutoffNoteSmoother,
                   turn.engine->filterChain.cutoffNoteSmoother);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FilterChain, SwitchingBetweenPairedAndSingleChannelCallsKeepsEveryStageHistory) {
+    // The paired path reads its own interleaved copy of the stages' rings;
+    // single-channel calls in between change the rings behind it, and so does
+    // one channel running alone. Each run of calls, of either kind, must
+    // continue exactly where the last left off.
+    enum class Call { Pair, Turn, LeftOnly };
+    struct Run {
+        Call call;
+        int samples;
+    };
+    const Run runs[] = {{Call::Pair, 40},    {Call::Turn, 7}, {Call::Pair, 1},
+                        {Call::LeftOnly, 3}, {Call::Turn, 3}, {Call::Pair, 50}};
+    for (int32_t mode : {0, kHpLp}) {
+        VoiceFixture turn, mixed;
+        for (VoiceFixture* f : {&turn, &mixed}) {
+            ParameterBlock& p = *f->params;
+            p.mode = mode;
+            p.resonance_scaled = 7.0f;
+            p.spacing_octaves = 0.5f;
+        }
+        int n = 0;
+        for (const Run& run : runs) {
+            for (int i = 0; i < run.samples; ++i, ++n) {
+                const double x = 0.7 * std::sin(n * 0.05);
+                turn.newSample();
+                mixed.newSample();
+                const double left = turn.engine->filter(x, 0.3, 0);
+                double got[2];
+                if (run.call == Call::LeftOnly) {
+                    got[0] = mixed.engine->filter(x, 0.3, 0);
+                    ASSERT_EQ(std::memcmp(&got[0], &left, sizeof left), 0)
+                        << "mode " << mode << ", sample " << n;
+                    continue;
+                }
+                const double right = turn.engine->filter(x, 0.3, 1);
+                if (run.call == Call::Pair) {
+                    mixed.engine->filterBoth(x, 0.3, got);
+                } else {
+                    got[0] = mixed.engine->filter(x, 0.3, 0);
+                    got[1] = mixed.engine->filter(x, 0.3, 1);
+                }
+                ASSERT_EQ(std::memcmp(&got[0], &left, sizeof left), 0)
+                    << "mode " << mode << ", sample " << n;
+                ASSERT_EQ(std::memcmp(&got[1], &right, sizeof right), 0)
+                    << "mode " << mode << ", sample " << n;
+            }
+        }
     }
 }
 

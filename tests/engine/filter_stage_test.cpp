@@ -307,10 +307,15 @@ TEST(FilterStage, RepeatedCutoffAndResonanceReuseTheCoefficients) {
         EXPECT_DOUBLE_EQ(stage->feedback, 0.42 * 4.0 * 1.1);
         stage->process(false, 4, circuit, 1000.0, 3.0, 0.0, 0.1);
         EXPECT_EQ(stage->feedback, feedback);
+        stage->hqPitchFactorOfFeedback = 0.5;                     // depends on the resonance alone
         stage->process(false, 4, circuit, 1000.5, 3.0, 0.0, 0.1); // a new cutoff
         if (circuit == kHq) {
             EXPECT_GT(stage->hqCoefficient, coefficient);
             EXPECT_EQ(stage->stageGain, 0.125);
+            EXPECT_EQ(stage->hqTunedCoefficient, stage->hqCoefficient * 0.5);
+            stage->process(false, 4, circuit, 1000.5, 9.5, 0.0, 0.1); // a new resonance
+            EXPECT_EQ(stage->hqTunedCoefficient,
+                      stage->hqCoefficient * FilterStage::hqPitchFactor(0.42 * (9.5 * 1.1)));
         } else {
             EXPECT_GT(stage->stageGain, gain);
         }
