@@ -136,6 +136,57 @@ double tanhFollowing(double t, double d, double b, bool first) {
 // fraction of a full evaluation and agrees with it to a few units in the last
 // place of double precision. Every kHqExactEvery-th step starts from full
 // evaluations, so that these small errors never add up.
+namespace {
+
+// HQ's section equations and Newton's correction of them, for one stage
+// (double) or two side by side (simd::Double2) alike, with the same operations
+// in the same order, so that both give the same bits.
+constexpr double kHqLimit = 0.8;
+
+// The residual f_i of each section's equation at the guess, and the largest
+// magnitude among them.
+template <typename V> V hqResiduals(const V t[5], const V p[4], const V guess[4], V c, V f[4]) {
+    using simd::abs;
+    using simd::max; // a NaN residual counts as the largest: not solved
+    V residual(0.0);
+    for (int i = 0; i < 4; ++i) {
+        f[i] = (kHqLimit * t[i] - kHqLimit * t[i + 1]) * c + (p[i] - guess[i]);
+        residual = max(residual, abs(f[i]));
+    }
+    return residual;
+}
+
+// Newton's correction delta of the four section outputs for the residuals f,
+// with the tanh values t of the iteration, the integrator gain c and the
+// feedback k.
+template <typename V> void hqNewtonCorrection(const V t[5], const V f[4], V c, V k, V delta[4]) {
+    // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0 falls with
+    // y_4 by k times its own slope.
+    V slope[5];
+    for (int i = 0; i < 5; ++i)
+        slope[i] = 0.5 * (1.0 - t[i] * t[i]);
+    // Section i's correction as alpha_i + beta_i times y_4's. The four
+    // reciprocals of the diagonal are independent of each other, so they are
+    // taken side by side, and the chain down the sections only multiplies.
+    V inverse[4];
+    for (int i = 0; i < 4; ++i)
+        inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
+    V alpha[4], beta[4];
+    alpha[0] = f[0] * inverse[0];
+    beta[0] = -c * k * slope[0] * inverse[0];
+    for (int i = 1; i < 4; ++i) {
+        const V coupling = c * slope[i] * inverse[i];
+        alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
+        beta[i] = coupling * beta[i - 1];
+    }
+    const V last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
+    for (int i = 0; i < 3; ++i)
+        delta[i] = alpha[i] + beta[i] * last;
+    delta[3] = last;
+}
+
+} // namespace
+
 class FilterStage::HqSolve {
 public:
     HqSolve(FilterStage& stage, double xs)
@@ -148,8 +199,7 @@ public:
     // One residual evaluation and Newton correction; true once the step is
     // done, solved or stopped by the cap.
     bool iterate() {
-        constexpr double kLimit = 0.8;
-        constexpr double kOverLimit = 1.0 / kLimit;
+        constexpr double kOverLimit = 1.0 / kHqLimit;
         // A safety cap: Newton's method is done in two or three iterations.
         constexpr int kMaxIterations = 10;
         const double* p = stage.previousOutput;
@@ -172,38 +222,14 @@ public:
             a[i] = b[i];
         }
         double f[4];
-        double residual = 0.0;
-        for (int i = 0; i < 4; ++i) {
-            f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
-            residual = std::max(residual, std::fabs(f[i]));
-        }
+        const double residual = hqResiduals(t, p, guess, c, f);
         ++stage.hqIterations;
         ++iteration;
         converged = residual < kHqTolerance;
-        // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0
-        // falls with y_4 by k times its own slope.
-        double slope[5];
-        for (int i = 0; i < 5; ++i)
-            slope[i] = 0.5 * (1.0 - t[i] * t[i]);
-        // Section i's correction as alpha_i + beta_i times y_4's. The four
-        // reciprocals of the diagonal are independent of each other, so they
-        // are taken side by side, and the chain down the sections only
-        // multiplies.
-        double inverse[4];
+        double delta[4];
+        hqNewtonCorrection(t, f, c, k, delta);
         for (int i = 0; i < 4; ++i)
-            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
-        double alpha[4], beta[4];
-        alpha[0] = f[0] * inverse[0];
-        beta[0] = -c * k * slope[0] * inverse[0];
-        for (int i = 1; i < 4; ++i) {
-            const double coupling = c * slope[i] * inverse[i];
-            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
-            beta[i] = coupling * beta[i - 1];
-        }
-        const double last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
-        for (int i = 0; i < 3; ++i)
-            guess[i] += alpha[i] + beta[i] * last;
-        guess[3] += last;
+            guess[i] += delta[i];
         // A solved step still takes its last correction: it costs no tanh,
         // squares the step's remaining error, and so keeps it from adding up
         // over a long self-oscillation.
@@ -286,8 +312,7 @@ public:
 private:
     void iterate(int iteration) {
         using simd::abs;
-        constexpr double kLimit = 0.8;
-        constexpr double kOverLimit = 1.0 / kLimit;
+        constexpr double kOverLimit = 1.0 / kHqLimit;
         const V follow = iteration > 0 ? V::mask(true, true) : notExact;
         V b[5];
         b[0] = (xs - (guess[3] + p[3]) * 0.5 * k) * kOverLimit;
@@ -308,32 +333,14 @@ private:
             a[i] = select(active, b[i], a[i]);
         }
         V f[4];
-        V residual(0.0);
-        for (int i = 0; i < 4; ++i) {
-            f[i] = (kLimit * t[i] - kLimit * t[i + 1]) * c + (p[i] - guess[i]);
-            residual = max(residual, abs(f[i]));
-        }
+        const V residual = hqResiduals(t, p, guess, c, f);
         for (int lane = 0; lane < 2; ++lane)
             if (active.laneSet(lane)) ++stages[lane]->hqIterations;
         const V solved = lessThan(residual, V(kHqTolerance));
-        V slope[5];
-        for (int i = 0; i < 5; ++i)
-            slope[i] = 0.5 * (1.0 - t[i] * t[i]);
-        V inverse[4];
+        V delta[4];
+        hqNewtonCorrection(t, f, c, k, delta);
         for (int i = 0; i < 4; ++i)
-            inverse[i] = 1.0 / (1.0 + c * slope[i + 1]);
-        V alpha[4], beta[4];
-        alpha[0] = f[0] * inverse[0];
-        beta[0] = -c * k * slope[0] * inverse[0];
-        for (int i = 1; i < 4; ++i) {
-            const V coupling = c * slope[i] * inverse[i];
-            alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
-            beta[i] = coupling * beta[i - 1];
-        }
-        const V last = alpha[3] / (1.0 - beta[3]);
-        for (int i = 0; i < 3; ++i)
-            guess[i] = select(active, guess[i] + (alpha[i] + beta[i] * last), guess[i]);
-        guess[3] = select(active, guess[3] + last, guess[3]);
+            guess[i] = select(active, guess[i] + delta[i], guess[i]);
         converged = select(active, solved, converged);
         active = maskAndNot(active, solved);
     }
