@@ -7,13 +7,6 @@
 static_assert(std::atomic_ref<uint64_t>::is_always_lock_free);
 static_assert(std::atomic<uint64_t>::is_always_lock_free);
 
-StagedSettings::StagedSettings() {
-    std::fill(std::begin(gathered), std::end(gathered), 0.0f);
-    std::fill(std::begin(isGathered), std::end(isGathered), uint8_t{0});
-    std::fill(std::begin(published), std::end(published), 0.0f);
-    std::fill(std::begin(publishedIn), std::end(publishedIn), uint64_t{0});
-}
-
 void StagedSettings::open() {
     const std::lock_guard<std::mutex> lock(writerLock);
     openSets.fetch_add(1, std::memory_order_release);

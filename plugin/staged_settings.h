@@ -18,8 +18,6 @@
 
 class StagedSettings {
 public:
-    StagedSettings();
-
     // Host or user-interface thread: opens a set. Sets opened on several
     // threads at once make one set, published when the last one closes.
     void open();
@@ -46,11 +44,11 @@ private:
     std::mutex writerLock;            // writers only
     std::atomic<int32_t> openSets{0}; // written under writerLock
     // The open set, written under writerLock and read whole by pending().
-    float gathered[kNumParameters];
-    uint8_t isGathered[kNumParameters];
+    float gathered[kNumParameters]{};
+    uint8_t isGathered[kNumParameters]{};
     // The published values and the publication that last wrote each.
-    float published[kNumParameters];
-    uint64_t publishedIn[kNumParameters];
+    float published[kNumParameters]{};
+    uint64_t publishedIn[kNumParameters]{};
     // Even when stable, odd while a publication is being written.
     std::atomic<uint64_t> publication{0};
     std::atomic<uint64_t> taken{0}; // the last publication applied
