@@ -126,11 +126,21 @@ TEST(SettingsSetRace, TheAudioNeverSeesPartOfASet) {
     audio.noteOn(45, 100);
     publish(0);
     audio.block(l, r, 32);
-    std::atomic<bool> done{false};
+    // The writer publishes for at least a second and on until a few sets have
+    // reached the audio, which a loaded machine may hold back (a copy torn by
+    // a publication is taken again at the next block). Yielding after each
+    // set leaves the audio gaps between publications, as any real writer does.
+    std::atomic<bool> done{false}, reached{false};
     std::thread writer([&] {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (int32_t k = 1; std::chrono::steady_clock::now() < end; ++k)
+        const auto start = std::chrono::steady_clock::now();
+        const auto least = start + std::chrono::seconds(1);
+        const auto most = start + std::chrono::seconds(30);
+        for (int32_t k = 1;; ++k) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= most || (now >= least && reached)) break;
             publish(k);
+            std::this_thread::yield();
+        }
         done = true;
     });
     int32_t torn = 0, blocks = 0;
@@ -138,6 +148,7 @@ TEST(SettingsSetRace, TheAudioNeverSeesPartOfASet) {
     while (!done) {
         audio.block(l, r, 32);
         ++blocks;
+        if (audio.core.exchanges() > 10u) reached = true;
         const ParameterBlock& p = audio.core.params();
         const int32_t k = static_cast<int32_t>(std::lround(p.cutoff * 1000.0f));
         if (p.spacing != p.cutoff || p.resonance != p.cutoff || p.osc2_on != k % 2)
@@ -147,7 +158,7 @@ TEST(SettingsSetRace, TheAudioNeverSeesPartOfASet) {
     }
     writer.join();
     EXPECT_EQ(torn, 0) << "of " << blocks << " blocks, first " << first;
-    EXPECT_GT(audio.core.exchanges(), 1u) << "the sets reached the audio";
+    EXPECT_GT(audio.core.exchanges(), 10u) << "the sets reached the audio";
 }
 
 } // namespace
