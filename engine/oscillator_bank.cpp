@@ -2,9 +2,11 @@
 
 #include "engine/engine_rate.h"
 #include "engine/random_generator.h"
+#include "engine/simd.h"
 #include "params/parameter_limits.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -110,17 +112,23 @@ EngineFrame OscillatorBank::renderFrame() {
 }
 
 void OscillatorBank::decimate() {
+    using simd::Float4;
+    const EngineFrame* taps = fir->data();
+    const EngineFrame* ring = oversampledRing.buffer.get();
+    constexpr int32_t kTaps = static_cast<int32_t>(std::tuple_size_v<Decimate4Kernel>);
     while (oversampledRing.available() >= kOversampling) {
-        EngineFrame acc;
-        for (int32_t j = 0; j < static_cast<int32_t>(fir->size()); ++j) {
-            const EngineFrame& sample = oversampledRing.readAt(-j);
-            for (int lane = 0; lane < 4; ++lane)
-                acc.lane[lane] += (*fir)[j].lane[lane] * sample.lane[lane];
+        // The window runs back from the first unread sub-sample. One vector
+        // multiply and add per tap, in the taps' order: each lane sums exactly
+        // as a lane on its own would.
+        const int32_t newest = oversampledRing.readIndex;
+        Float4 acc;
+        for (int32_t j = 0; j < kTaps; ++j) {
+            const EngineFrame& sample = ring[(newest - j) & oversampledRing.kIndexMask];
+            acc = acc + Float4::load(taps[j].lane) * Float4::load(sample.lane);
         }
-        for (float& lane : acc.lane)
-            lane *= 0.25f; // the taps sum to about 4
-        decimatedRing.push(acc);
-        oversampledRing.readIndex =
-            (oversampledRing.readIndex + kOversampling) & oversampledRing.kIndexMask;
+        EngineFrame out;
+        (acc * Float4(0.25f)).store(out.lane); // the taps sum to about 4
+        decimatedRing.push(out);
+        oversampledRing.readIndex = (newest + kOversampling) & oversampledRing.kIndexMask;
     }
 }

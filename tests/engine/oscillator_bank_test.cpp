@@ -209,6 +209,36 @@ TEST(OscillatorBank, FmKeepsPitchAndLevel) {
     EXPECT_NEAR(cents(cycles, 440.0), 0.0, 1.0);
 }
 
+// Each decimated lane is the FIR over that lane's sub-samples, newest first in
+// the taps' order, then quartered: bit for bit what one lane summed alone
+// gives, also where the window wraps round the ring's start.
+TEST(OscillatorBank, DecimatesEachLaneInTapOrder) {
+    Bank b;
+    OscillatorBank& bank = *b.bank;
+    const Decimate4Kernel& taps = *bank.fir;
+    for (const int32_t start : {0, 2, 64, 124}) {
+        SCOPED_TRACE(testing::Message() << "read index " << start);
+        auto& ring = bank.oversampledRing;
+        // Sub-sample n carries distinct values per lane, of mixed signs and sizes.
+        for (int32_t n = 0; n < ring.kCapacity; ++n)
+            for (int lane = 0; lane < 4; ++lane)
+                ring.buffer[n].lane[lane] =
+                    std::sin(0.37f * static_cast<float>(n) + 1.3f * lane) * (1.0f + 0.01f * n);
+        ring.readIndex = start;
+        ring.writeIndex = (start + OscillatorBank::kOversampling) & ring.kIndexMask;
+        bank.decimate();
+        ASSERT_EQ(ring.readIndex, ring.writeIndex);
+        const EngineFrame out = bank.decimatedRing.pop();
+        for (int lane = 0; lane < 4; ++lane) {
+            float expected = 0.0f;
+            for (int32_t j = 0; j < static_cast<int32_t>(taps.size()); ++j)
+                expected +=
+                    taps[j].lane[lane] * ring.buffer[(start - j) & ring.kIndexMask].lane[lane];
+            EXPECT_EQ(out.lane[lane], expected * 0.25f) << "lane " << lane;
+        }
+    }
+}
+
 // A wave move reaches the sound only at the next refresh, through a crossfade.
 TEST(OscillatorBank, WaveMovesWaitForTheRefresh) {
     Bank steady, moved;
