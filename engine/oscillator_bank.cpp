@@ -64,49 +64,57 @@ void OscillatorBank::refreshTables() {
     if (changed && !firstFrame) crossfade = 0;
 }
 
-void OscillatorBank::subStep() {
+simd::Float4 OscillatorBank::subStep(simd::Float4 step, simd::Float4 phaseModulation) {
+    using simd::Float4;
     if (crossfade < kCrossfadeLength) {
-        const EngineFrame fresh = cache->readCurrent(phase);
+        const Float4 fresh = cache->readCurrentLanes(phase);
         const float t = static_cast<float>(crossfade) * 0.015625f; // crossfade / 64
-        previousOutput =
-            cache->readPreviousAndAdvance(phase, readIncrement, modulation, smoothedIncrement);
-        for (int lane = 0; lane < 4; ++lane)
-            output.lane[lane] = previousOutput.lane[lane] * (1.0f - t) + fresh.lane[lane] * t;
-    } else {
-        output = cache->readAndAdvance(phase, readIncrement, modulation, smoothedIncrement);
+        const Float4 previous =
+            cache->readPreviousAndAdvanceLanes(phase, step, phaseModulation, smoothedIncrement);
+        previous.store(previousOutput.lane);
+        return previous * Float4(1.0f - t) + fresh * Float4(t);
     }
+    return cache->readAndAdvanceLanes(phase, step, phaseModulation, smoothedIncrement);
 }
 
 EngineFrame OscillatorBank::renderFrame() {
+    using simd::Float4;
+    using simd::setLanes;
     if (refreshCounter % kRefreshInterval == 0 || firstFrame) refreshTables();
     ++refreshCounter;
 
     const bool fm = limited::three_one_fm(*params) != 0;
     const float os = fm ? static_cast<float>(kOversampling) : 1.0f;
-    for (int i = 0; i < 3; ++i) {
-        increment.lane[i] = oscFrequency[i] / kEngineRate / os;
-        readIncrement.lane[i] = increment.lane[i];
-    }
+    float step[3];
+    for (int i = 0; i < 3; ++i)
+        step[i] = oscFrequency[i] / kEngineRate / os;
     // A synced oscillator 2 plays its synced table at oscillator 1's rate.
-    if (limited::one_two_sync(*params) != 0 && increment.lane[0] > kSyncThreshold)
-        readIncrement.lane[1] = increment.lane[0];
+    const bool synced = limited::one_two_sync(*params) != 0 && step[0] > kSyncThreshold;
+    // Built in registers and stored whole: the readers load them as vectors.
+    const Float4 readStep =
+        setLanes<Float4>(step[0], synced ? step[0] : step[1], step[2], readIncrement.lane[3]);
+    setLanes<Float4>(step[0], step[1], step[2], increment.lane[3]).store(increment.lane);
+    readStep.store(readIncrement.lane);
 
+    Float4 frame;
     if (!fm) {
-        modulation.lane[0] = 0.0f;
-        subStep();
+        frame = subStep(readStep, Float4(0.0f));
     } else {
+        float modulator = output.lane[2]; // oscillator 3's last output
         for (int s = 0; s < kOversampling; ++s) {
-            modulation.lane[0] = 4.0f * smoothedIncrement.lane[0] * output.lane[2];
-            subStep();
-            oversampledRing.push(output);
+            const float m = 4.0f * smoothedIncrement.lane[0] * modulator;
+            const Float4 sub = subStep(readStep, setLanes<Float4>(m, 0.0f, 0.0f, 0.0f));
+            modulator = simd::laneOf<2>(sub);
+            EngineFrame subFrame;
+            sub.store(subFrame.lane);
+            oversampledRing.push(subFrame);
         }
         decimate();
-        output = decimatedRing.pop();
+        frame = Float4::load(decimatedRing.pop().lane);
     }
 
     if (crossfade < kCrossfadeLength) ++crossfade;
-    for (float& lane : output.lane)
-        lane *= 4.0f;
+    (frame * Float4(4.0f)).store(output.lane);
     firstFrame = false;
     return output;
 }

@@ -10,6 +10,7 @@
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
 #include "engine/ring_buffer.h"
+#include "engine/simd.h"
 #include "engine/wavetable_cache.h"
 #include "engine/windowed_sinc.h"
 #include "params/parameter_block.h"
@@ -44,7 +45,6 @@ struct OscillatorBank {
     WavetableCache* cache;
     EngineFrame phase; // cycles, 0..1
     EngineFrame increment{{1.0f, 1.0f, 1.0f, 1.0f}};
-    EngineFrame modulation; // phase modulation per advance; only lane 0 (FM) moves
     EngineFrame readIncrement{{1.0f, 1.0f, 1.0f, 1.0f}};
     EngineFrame smoothedIncrement{{1.0f, 1.0f, 1.0f, 1.0f}};
     int32_t refreshCounter = 0;
@@ -55,5 +55,7 @@ struct OscillatorBank {
 
 private:
     void refreshTables();
-    void subStep();
+    // One read and advance at the given increments and phase modulation
+    // (only lane 0 moves, under FM); answers the (crossfaded) read.
+    simd::Float4 subStep(simd::Float4 step, simd::Float4 phaseModulation);
 };

@@ -316,3 +316,38 @@ inline Sse2Float4 wrapUnit(Sse2Float4 x) {
 #endif
 
 } // namespace simd
+
+namespace simd {
+
+// Float lanes built from and read as single floats, so that a value built
+// lane by lane reaches memory in one store: narrow stores read back by one
+// wide load stall the load until they drain.
+template <typename V> V setLanes(float a, float b, float c, float d) {
+#if CORVEL_SIMD_SSE2
+    if constexpr (std::same_as<V, Sse2Float4>) {
+        return Sse2Float4(_mm_setr_ps(a, b, c, d));
+    } else
+#endif
+    {
+        static_assert(std::same_as<V, ScalarFloat4>);
+        ScalarFloat4 v;
+        v.lane[0] = a;
+        v.lane[1] = b;
+        v.lane[2] = c;
+        v.lane[3] = d;
+        return v;
+    }
+}
+template <int I> float laneOf(ScalarFloat4 v) {
+    static_assert(I >= 0 && I < 4);
+    return v.lane[I];
+}
+
+#if CORVEL_SIMD_SSE2
+template <int I> float laneOf(Sse2Float4 v) {
+    static_assert(I >= 0 && I < 4);
+    return _mm_cvtss_f32(_mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(I, I, I, I)));
+}
+#endif
+
+} // namespace simd

@@ -143,47 +143,77 @@ void WavetableCache::ageSlots() {
         age[s] = static_cast<uint8_t>(age[s] - (age[s] > 0 ? 1 : 0));
 }
 
-EngineFrame WavetableCache::read(const float* const* tables, const EngineFrame& phase) const {
-    EngineFrame value;
+simd::Float4 WavetableCache::read(const float* const* tables, const EngineFrame& phase) const {
+    float value[kOscillators];
     for (int32_t i = 0; i < kOscillators; ++i) {
         const float x = phase.lane[i] * static_cast<float>(kCycle);
         const int32_t k = static_cast<int32_t>(x);
         const float f = x - static_cast<float>(k);
-        value.lane[i] = tables[i][k] * (1.0f - f) + tables[i][k + 1] * f;
+        value[i] = tables[i][k] * (1.0f - f) + tables[i][k + 1] * f;
     }
-    return value;
+    return simd::setLanes<simd::Float4>(value[0], value[1], value[2], 0.0f);
 }
 
-void WavetableCache::advance(EngineFrame& phase, const EngineFrame& increment,
-                             const EngineFrame& modulation, EngineFrame& smoothedIncrement) const {
+void WavetableCache::advance(EngineFrame& phase, simd::Float4 increment, simd::Float4 modulation,
+                             EngineFrame& smoothedIncrement) const {
     using simd::Float4;
     const Float4 smoothed =
         Float4::load(incrementWeightOld.lane) * Float4::load(smoothedIncrement.lane) +
-        Float4::load(incrementWeightNew.lane) * Float4::load(increment.lane);
+        Float4::load(incrementWeightNew.lane) * increment;
     smoothed.store(smoothedIncrement.lane);
-    const Float4 moved = Float4::load(phase.lane) + (smoothed + Float4::load(modulation.lane));
+    const Float4 moved = Float4::load(phase.lane) + (smoothed + modulation);
     // Wrap into 0..1 keeping the phase's full precision: wrapping through
     // phase + 16 would round every step to 2^-19 of a cycle, several
     // cents flat or sharp at low frequencies. Non-finite steps land on 0.
     wrapUnit(moved).store(phase.lane);
 }
 
-EngineFrame WavetableCache::readCurrent(const EngineFrame& phase) const {
+simd::Float4 WavetableCache::readCurrentLanes(const EngineFrame& phase) const {
     return read(currentTable, phase);
+}
+
+simd::Float4 WavetableCache::readAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
+                                                 simd::Float4 modulation,
+                                                 EngineFrame& smoothedIncrement) const {
+    const simd::Float4 value = read(currentTable, phase);
+    advance(phase, increment, modulation, smoothedIncrement);
+    return value;
+}
+
+simd::Float4 WavetableCache::readPreviousAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
+                                                         simd::Float4 modulation,
+                                                         EngineFrame& smoothedIncrement) const {
+    const simd::Float4 value = read(previousTable, phase);
+    advance(phase, increment, modulation, smoothedIncrement);
+    return value;
+}
+
+namespace {
+
+EngineFrame frameOf(simd::Float4 v) {
+    EngineFrame frame;
+    v.store(frame.lane);
+    return frame;
+}
+
+} // namespace
+
+EngineFrame WavetableCache::readCurrent(const EngineFrame& phase) const {
+    return frameOf(readCurrentLanes(phase));
 }
 
 EngineFrame WavetableCache::readAndAdvance(EngineFrame& phase, const EngineFrame& increment,
                                            const EngineFrame& modulation,
                                            EngineFrame& smoothedIncrement) const {
-    const EngineFrame value = read(currentTable, phase);
-    advance(phase, increment, modulation, smoothedIncrement);
-    return value;
+    using simd::Float4;
+    return frameOf(readAndAdvanceLanes(phase, Float4::load(increment.lane),
+                                       Float4::load(modulation.lane), smoothedIncrement));
 }
 
 EngineFrame WavetableCache::readPreviousAndAdvance(EngineFrame& phase, const EngineFrame& increment,
                                                    const EngineFrame& modulation,
                                                    EngineFrame& smoothedIncrement) const {
-    const EngineFrame value = read(previousTable, phase);
-    advance(phase, increment, modulation, smoothedIncrement);
-    return value;
+    using simd::Float4;
+    return frameOf(readPreviousAndAdvanceLanes(phase, Float4::load(increment.lane),
+                                               Float4::load(modulation.lane), smoothedIncrement));
 }

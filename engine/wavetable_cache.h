@@ -10,6 +10,7 @@
 
 #include "engine/display_block.h"
 #include "engine/engine_frame.h"
+#include "engine/simd.h"
 #include "params/parameter_block.h"
 
 #include <kiss_fftr.h>
@@ -88,6 +89,14 @@ struct WavetableCache {
     EngineFrame readPreviousAndAdvance(EngineFrame& phase, const EngineFrame& increment,
                                        const EngineFrame& modulation,
                                        EngineFrame& smoothedIncrement) const;
+    // The same readers as the bank calls them every (sub-)sample: the
+    // increment, the modulation and the value in vector registers.
+    simd::Float4 readCurrentLanes(const EngineFrame& phase) const;
+    simd::Float4 readAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
+                                     simd::Float4 modulation, EngineFrame& smoothedIncrement) const;
+    simd::Float4 readPreviousAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
+                                             simd::Float4 modulation,
+                                             EngineFrame& smoothedIncrement) const;
 
     kiss_fftr_cfg forwardFft = nullptr;
     kiss_fftr_cfg inverseFft = nullptr;
@@ -120,7 +129,7 @@ struct WavetableCache {
     const float* source[kOscillators];
 
 private:
-    EngineFrame read(const float* const* tables, const EngineFrame& phase) const;
-    void advance(EngineFrame& phase, const EngineFrame& increment, const EngineFrame& modulation,
+    simd::Float4 read(const float* const* tables, const EngineFrame& phase) const;
+    void advance(EngineFrame& phase, simd::Float4 increment, simd::Float4 modulation,
                  EngineFrame& smoothedIncrement) const;
 };

@@ -175,4 +175,24 @@ TEST(Simd, PhaseWrapMatchesFloor) {
     expectWrapMatchesFloor<simd::Float4>();
 }
 
+// Lanes set one by one come back where they were set, bit for bit (signed
+// zero, subnormal, NaN payload), whether stored or read singly.
+template <typename V> void expectLanesSetAndRead() {
+    const float x[4] = {-0.0f, 1e-40f, std::bit_cast<float>(0x7fc01234u), -7.25f};
+    const V v = simd::setLanes<V>(x[0], x[1], x[2], x[3]);
+    alignas(16) float stored[4];
+    v.store(stored);
+    const float read[4] = {simd::laneOf<0>(v), simd::laneOf<1>(v), simd::laneOf<2>(v),
+                           simd::laneOf<3>(v)};
+    for (int lane = 0; lane < 4; ++lane) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(stored[lane]), std::bit_cast<uint32_t>(x[lane])) << lane;
+        EXPECT_EQ(std::bit_cast<uint32_t>(read[lane]), std::bit_cast<uint32_t>(x[lane])) << lane;
+    }
+}
+
+TEST(Simd, FloatLanesSetAndReadSingly) {
+    expectLanesSetAndRead<simd::ScalarFloat4>();
+    expectLanesSetAndRead<simd::Float4>();
+}
+
 } // namespace
