@@ -108,9 +108,12 @@ EngineFrame OscillatorBank::renderFrame() {
             EngineFrame subFrame;
             sub.store(subFrame.lane);
             oversampledRing.push(subFrame);
+            // The frame's FIR needs only this first sub-sample of the four:
+            // summed now, its chain of adds runs under the next sub-steps.
+            if (s == 0) frame = decimatedFrame();
         }
-        decimate();
-        frame = Float4::load(decimatedRing.pop().lane);
+        oversampledRing.readIndex =
+            (oversampledRing.readIndex + kOversampling) & oversampledRing.kIndexMask;
     }
 
     if (crossfade < kCrossfadeLength) ++crossfade;
@@ -119,24 +122,22 @@ EngineFrame OscillatorBank::renderFrame() {
     return output;
 }
 
-void OscillatorBank::decimate() {
+simd::Float4 OscillatorBank::decimatedFrame() const {
     using simd::Float4;
+    constexpr int32_t kTaps = static_cast<int32_t>(std::tuple_size_v<Decimate4Kernel>);
     const EngineFrame* taps = fir->data();
     const EngineFrame* ring = oversampledRing.buffer.get();
-    constexpr int32_t kTaps = static_cast<int32_t>(std::tuple_size_v<Decimate4Kernel>);
-    while (oversampledRing.available() >= kOversampling) {
-        // The window runs back from the first unread sub-sample. One vector
-        // multiply and add per tap, in the taps' order: each lane sums exactly
-        // as a lane on its own would.
-        const int32_t newest = oversampledRing.readIndex;
-        Float4 acc;
-        for (int32_t j = 0; j < kTaps; ++j) {
-            const EngineFrame& sample = ring[(newest - j) & oversampledRing.kIndexMask];
-            acc = acc + Float4::load(taps[j].lane) * Float4::load(sample.lane);
-        }
-        EngineFrame out;
-        (acc * Float4(0.25f)).store(out.lane); // the taps sum to about 4
-        decimatedRing.push(out);
-        oversampledRing.readIndex = (newest + kOversampling) & oversampledRing.kIndexMask;
-    }
+    // The window runs back from the first unread sub-sample, wrapping once
+    // at the ring's start: taps 0..newest read down from newest, the rest
+    // down from the ring's end. One vector multiply and add per tap, in the
+    // taps' order: each lane sums exactly as a lane on its own would.
+    const int32_t newest = oversampledRing.readIndex;
+    const int32_t beforeWrap = std::min(newest + 1, kTaps);
+    Float4 acc;
+    for (int32_t j = 0; j < beforeWrap; ++j)
+        acc = acc + Float4::load(taps[j].lane) * Float4::load(ring[newest - j].lane);
+    const EngineFrame* wrapped = ring + oversampledRing.kCapacity;
+    for (int32_t j = beforeWrap; j < kTaps; ++j)
+        acc = acc + Float4::load(taps[j].lane) * Float4::load(wrapped[newest - j].lane);
+    return acc * Float4(0.25f); // the taps sum to about 4
 }

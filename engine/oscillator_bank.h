@@ -30,17 +30,17 @@ struct OscillatorBank {
     // handed over during the previous engine sample.
     EngineFrame renderFrame();
 
-    // Moves decimated frames from oversampledRing to decimatedRing.
-    void decimate();
+    // The decimated frame at oversampledRing's read index: the FIR over the
+    // first unread sub-sample and the 63 before it, newest first.
+    simd::Float4 decimatedFrame() const;
 
     int32_t seed = 0;           // draws the initial phases only
     EngineFrame output;         // the frame being produced; then the last one returned
     EngineFrame previousOutput; // the read from the previous tables during a crossfade
     const Decimate4Kernel* fir = &sharedOversamplingFir();
     // The decimator looks 63 consumed sub-samples back behind the 4 unread
-    // ones, so 68 is the least that serves; one frame at most waits decimated.
+    // ones, so 68 is the least that serves.
     RingBuffer<EngineFrame, 128> oversampledRing;
-    RingBuffer<EngineFrame, 4> decimatedRing;
     int32_t crossfade = 0; // frames since the last table change; 64 = none running
     WavetableCache* cache;
     EngineFrame phase; // cycles, 0..1

@@ -216,7 +216,7 @@ TEST(OscillatorBank, DecimatesEachLaneInTapOrder) {
     Bank b;
     OscillatorBank& bank = *b.bank;
     const Decimate4Kernel& taps = *bank.fir;
-    for (const int32_t start : {0, 2, 64, 124}) {
+    for (const int32_t start : {0, 2, 62, 63, 64, 124}) {
         SCOPED_TRACE(testing::Message() << "read index " << start);
         auto& ring = bank.oversampledRing;
         // Sub-sample n carries distinct values per lane, of mixed signs and sizes.
@@ -225,10 +225,8 @@ TEST(OscillatorBank, DecimatesEachLaneInTapOrder) {
                 ring.buffer[n].lane[lane] =
                     std::sin(0.37f * static_cast<float>(n) + 1.3f * lane) * (1.0f + 0.01f * n);
         ring.readIndex = start;
-        ring.writeIndex = (start + OscillatorBank::kOversampling) & ring.kIndexMask;
-        bank.decimate();
-        ASSERT_EQ(ring.readIndex, ring.writeIndex);
-        const EngineFrame out = bank.decimatedRing.pop();
+        EngineFrame out;
+        bank.decimatedFrame().store(out.lane);
         for (int lane = 0; lane < 4; ++lane) {
             float expected = 0.0f;
             for (int32_t j = 0; j < static_cast<int32_t>(taps.size()); ++j)
