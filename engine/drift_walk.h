@@ -5,6 +5,7 @@
 
 #include "engine/engine_rate.h"
 
+#include <algorithm>
 #include <cstdint>
 
 // A fast random walk of -1, 0 or +1 steps about `rate` times per second,
@@ -20,8 +21,20 @@ struct DriftWalk {
     // Audio thread: one engine sample; answers the position in steps. Inline,
     // so that a constant rate's period is worked out once, when compiled.
     double step(double rateHz) { return stepEvery(kEngineRate / rateHz); }
-    // The same, given the period in engine samples.
-    double stepEvery(double periodSamples);
+    // The same, given the period in engine samples; inline too, since all but
+    // one sample in a period only count.
+    double stepEvery(double periodSamples) {
+        constexpr double kLimit = 3.0;
+        if (counter > periodSamples) takeStep(periodSamples);
+        counter += 1.0;
+        value = std::clamp(value, -kLimit, kLimit);
+        return value;
+    }
+
+private:
+    // A period has passed: the counter drops by it and the position moves
+    // by one random step.
+    void takeStep(double periodSamples);
 };
 
 // A slow random walk within -10..+10 steps whose output follows the position
@@ -39,5 +52,18 @@ struct SmoothDriftWalk {
     // Audio thread: one engine sample; answers the smoothed position in steps.
     double step(double rateHz) { return stepEvery(kEngineRate / rateHz); }
     // The same, given the period in engine samples.
-    double stepEvery(double periodSamples);
+    double stepEvery(double periodSamples) {
+        constexpr double kLimit = 10.0;
+        // 1 - 0.995 and 0.995 as single-precision values widened to double.
+        constexpr double kInputWeight = 0.004999995231628418;
+        constexpr double kKeepWeight = 0.9950000047683716;
+        if (counter > periodSamples) takeStep(periodSamples);
+        counter += 1.0;
+        value = std::clamp(value, -kLimit, kLimit);
+        smoothed = value * kInputWeight + smoothed * kKeepWeight;
+        return smoothed;
+    }
+
+private:
+    void takeStep(double periodSamples); // as DriftWalk's
 };
