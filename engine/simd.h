@@ -351,3 +351,26 @@ template <int I> float laneOf(Sse2Float4 v) {
 #endif
 
 } // namespace simd
+
+namespace simd {
+
+// Each lane truncated towards zero: the integers (as static_cast gives them
+// for values an int32_t holds) go to 16-byte aligned memory, and the same
+// integers come back as floats.
+inline ScalarFloat4 truncateLanes(ScalarFloat4 x, int32_t* whole) {
+    for (int i = 0; i < 4; ++i) {
+        whole[i] = static_cast<int32_t>(x.lane[i]);
+        x.lane[i] = static_cast<float>(whole[i]);
+    }
+    return x;
+}
+
+#if CORVEL_SIMD_SSE2
+inline Sse2Float4 truncateLanes(Sse2Float4 x, int32_t* whole) {
+    const __m128i truncated = _mm_cvttps_epi32(x.v);
+    _mm_store_si128(reinterpret_cast<__m128i*>(whole), truncated);
+    return Sse2Float4(_mm_cvtepi32_ps(truncated));
+}
+#endif
+
+} // namespace simd

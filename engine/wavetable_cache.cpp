@@ -144,14 +144,18 @@ void WavetableCache::ageSlots() {
 }
 
 simd::Float4 WavetableCache::read(const float* const* tables, const EngineFrame& phase) const {
-    float value[kOscillators];
-    for (int32_t i = 0; i < kOscillators; ++i) {
-        const float x = phase.lane[i] * static_cast<float>(kCycle);
-        const int32_t k = static_cast<int32_t>(x);
-        const float f = x - static_cast<float>(k);
-        value[i] = tables[i][k] * (1.0f - f) + tables[i][k + 1] * f;
-    }
-    return simd::setLanes<simd::Float4>(value[0], value[1], value[2], 0.0f);
+    using simd::Float4;
+    // The position and its fraction in lanes, the six samples one by one.
+    // Lane 3 reads zeros: its phase is a finite 0..1 like every lane's, so
+    // its interpolation of zeros gives +0.
+    const Float4 x = Float4::load(phase.lane) * Float4(static_cast<float>(kCycle));
+    alignas(16) int32_t k[4];
+    const Float4 f = x - simd::truncateLanes(x, k);
+    const Float4 below =
+        simd::setLanes<Float4>(tables[0][k[0]], tables[1][k[1]], tables[2][k[2]], 0.0f);
+    const Float4 above =
+        simd::setLanes<Float4>(tables[0][k[0] + 1], tables[1][k[1] + 1], tables[2][k[2] + 1], 0.0f);
+    return below * (Float4(1.0f) - f) + above * f;
 }
 
 void WavetableCache::advance(EngineFrame& phase, simd::Float4 increment, simd::Float4 modulation,

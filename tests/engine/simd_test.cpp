@@ -190,6 +190,35 @@ template <typename V> void expectLanesSetAndRead() {
     }
 }
 
+// Truncation towards zero in both vector types against static_cast, bit for
+// bit, for the integers and the floats: signs, whole and nearly whole values,
+// signed zeros and the largest floats below 2^31 in magnitude.
+template <typename V> void expectTruncationMatchesCast() {
+    alignas(16) const float x[] = {0.0f,          -0.0f,          0.25f,      -0.25f,
+                                   0.99999994f,   -0.99999994f,   1.0f,       -1.5f,
+                                   2047.9999f,    1234.5f,        8388609.0f, -8388607.5f,
+                                   2147483520.0f, -2147483648.0f, 1e-40f,     -3.75f};
+    static_assert(std::size(x) % 4 == 0);
+    for (size_t offset = 0; offset < std::size(x); offset += 4) {
+        alignas(16) int32_t whole[4];
+        alignas(16) float asFloat[4];
+        simd::truncateLanes(V::load(x + offset), whole).store(asFloat);
+        for (size_t lane = 0; lane < 4; ++lane) {
+            const float v = x[offset + lane];
+            const int32_t expected = static_cast<int32_t>(v);
+            EXPECT_EQ(whole[lane], expected) << v;
+            EXPECT_EQ(std::bit_cast<uint32_t>(asFloat[lane]),
+                      std::bit_cast<uint32_t>(static_cast<float>(expected)))
+                << v;
+        }
+    }
+}
+
+TEST(Simd, TruncationMatchesCast) {
+    expectTruncationMatchesCast<simd::ScalarFloat4>();
+    expectTruncationMatchesCast<simd::Float4>();
+}
+
 TEST(Simd, FloatLanesSetAndReadSingly) {
     expectLanesSetAndRead<simd::ScalarFloat4>();
     expectLanesSetAndRead<simd::Float4>();
