@@ -22,9 +22,8 @@ void OscillatorOutputs::newSample() {
     ready[0] = ready[1] = ready[2] = false;
 }
 
-double OscillatorOutputs::output(int32_t index, OscillatorBank& bank, const ParameterBlock& p,
-                                 BusValues& buses) {
-    if (ready[index]) return value_[index];
+double OscillatorOutputs::firstOutput(int32_t index, OscillatorBank& bank, const ParameterBlock& p,
+                                      BusValues& buses) {
     if (!frameReady) {
         frame_ = bank.renderFrame();
         frameReady = true;

@@ -19,7 +19,12 @@ public:
     // and the values.
     void newSample();
     // Audio thread: oscillator index's (0..2) value in the current sample.
-    double output(int32_t index, OscillatorBank& bank, const ParameterBlock& p, BusValues& buses);
+    // Inline, since most asks in a sample come after the first and only read
+    // the held value.
+    double output(int32_t index, OscillatorBank& bank, const ParameterBlock& p, BusValues& buses) {
+        if (ready[index]) return value_[index];
+        return firstOutput(index, bank, p, buses);
+    }
 
     // The frequency in Hz the oscillator hands over when next asked.
     double frequency(int32_t index) const { return frequency_[index]; }
@@ -35,6 +40,11 @@ public:
     const EngineFrame& frame() const { return frame_; }
 
 private:
+    // The first ask for the oscillator in the sample: renders the frame if
+    // need be, holds the value and hands the settings over.
+    double firstOutput(int32_t index, OscillatorBank& bank, const ParameterBlock& p,
+                       BusValues& buses);
+
     bool frameReady = false; // per sample
     EngineFrame frame_;
     double frequency_[3];
