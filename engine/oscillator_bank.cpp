@@ -84,10 +84,14 @@ EngineFrame OscillatorBank::renderFrame() {
     ++refreshCounter;
 
     const bool fm = limited::three_one_fm(*params) != 0;
-    const float os = fm ? static_cast<float>(kOversampling) : 1.0f;
-    float step[3];
-    for (int i = 0; i < 3; ++i)
-        step[i] = oscFrequency[i] / kEngineRate / os;
+    // Cycles per (sub-)sample, in lanes. Dividing by the oversampling (1 or
+    // 4) is exact, so it is the multiply by its reciprocal.
+    const float perSubSample = fm ? 1.0f / static_cast<float>(kOversampling) : 1.0f;
+    const Float4 stepLanes =
+        setLanes<Float4>(oscFrequency[0], oscFrequency[1], oscFrequency[2], 0.0f) /
+        Float4(static_cast<float>(kEngineRate)) * Float4(perSubSample);
+    const float step[3] = {simd::laneOf<0>(stepLanes), simd::laneOf<1>(stepLanes),
+                           simd::laneOf<2>(stepLanes)};
     // A synced oscillator 2 plays its synced table at oscillator 1's rate.
     const bool synced = limited::one_two_sync(*params) != 0 && step[0] > kSyncThreshold;
     // Built in registers and stored whole: the readers load them as vectors.

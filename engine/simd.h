@@ -374,3 +374,20 @@ inline Sse2Float4 truncateLanes(Sse2Float4 x, int32_t* whole) {
 #endif
 
 } // namespace simd
+
+namespace simd {
+
+// Float lanes' quotient: one IEEE division per lane.
+inline ScalarFloat4 operator/(ScalarFloat4 a, ScalarFloat4 b) {
+    for (int i = 0; i < 4; ++i)
+        a.lane[i] /= b.lane[i];
+    return a;
+}
+
+#if CORVEL_SIMD_SSE2
+inline Sse2Float4 operator/(Sse2Float4 a, Sse2Float4 b) {
+    return Sse2Float4(_mm_div_ps(a.v, b.v));
+}
+#endif
+
+} // namespace simd

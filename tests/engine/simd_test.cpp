@@ -98,21 +98,23 @@ TEST(Simd, DefaultLanesMatchOneLane) {
 
 namespace {
 
-// The four float lanes: each lane's multiply and add as one float operation,
+// The four float lanes: each lane's multiply, add and divide as one float operation,
 // in both vector types, loaded from and stored to an aligned frame.
 template <typename V> void expectFloatLanesMatchOneLane() {
     alignas(16) const float a[8] = {0.1f, -3.5f, 1e-40f, 7.0e30f, -0.0f, 2.5f, 1.0f / 3.0f, -1e-3f};
     alignas(16) const float b[8] = {0.7f, 1e-3f, -2.0f, 3.0e9f, 5.0f, -0.0f, 3.0f, 1e38f};
     for (int offset : {0, 4}) {
         const V va = V::load(a + offset), vb = V::load(b + offset);
-        alignas(16) float sum[4], product[4], scaled[4];
+        alignas(16) float sum[4], product[4], scaled[4], quotient[4];
         (va + vb).store(sum);
         (va * vb).store(product);
         (va * V(0.25f) + vb).store(scaled);
+        (va / vb).store(quotient);
         for (int lane = 0; lane < 4; ++lane) {
             const float x = a[offset + lane], y = b[offset + lane];
             EXPECT_EQ(std::bit_cast<uint32_t>(sum[lane]), std::bit_cast<uint32_t>(x + y)) << x;
             EXPECT_EQ(std::bit_cast<uint32_t>(product[lane]), std::bit_cast<uint32_t>(x * y)) << x;
+            EXPECT_EQ(std::bit_cast<uint32_t>(quotient[lane]), std::bit_cast<uint32_t>(x / y)) << x;
             EXPECT_EQ(std::bit_cast<uint32_t>(scaled[lane]), std::bit_cast<uint32_t>(x * 0.25f + y))
                 << x;
         }
