@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -47,7 +48,10 @@ constexpr SmoothedPair kPairs[] = {
 
 static_assert(std::size(kPairs) == 30);
 
-void smoothPair(ParameterBlock& block, const SmoothedPair& pair) {
+// One pair; the index is a template argument so that the pair's fields are
+// fixed offsets and its weights constants in the unrolled pass.
+template <size_t index> void smoothPair(ParameterBlock& block) {
+    constexpr SmoothedPair pair = kPairs[index];
     // Smoothed toward the limited value: the smoothed copies and everything
     // derived from them stay within what 0..1 gives.
     const float target = limitedUnit(loadWhole(block.*pair.target));
@@ -144,15 +148,13 @@ void ParameterBlock::copyFrom(const ParameterBlock& source) {
     smooth_countdown = countdown;
 }
 
-void ParameterBlock::smooth() {
-    if (smooth_countdown != 0) {
-        --smooth_countdown;
-        return;
-    }
+void ParameterBlock::smoothPass() {
     smooth_countdown = 3;
 
-    for (const SmoothedPair& pair : kPairs)
-        smoothPair(*this, pair);
+    [this]<size_t... index>(std::index_sequence<index...>) {
+        (smoothPair<index>(*this), ...); // in parameter order
+    }
+    (std::make_index_sequence<std::size(kPairs)>{});
 
     deriveEveryPass(*this);
     deriveWhenMoved(lfo_rate_smoothed, lfo_rate_last_input, lfo_rate_hz, lfoRateHz);
