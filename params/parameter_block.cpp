@@ -48,8 +48,27 @@ constexpr SmoothedPair kPairs[] = {
 
 static_assert(std::size(kPairs) == 30);
 
+// One step of a copy that is not at rest; out of line, since in a held
+// sound nearly every pass finds every pair at rest.
+[[gnu::noinline]] void stepPair(float target, float& smoothed, float targetWeight,
+                                float smoothedWeight) {
+    // A NaN or infinite copy would never come back (every later pass mixes it
+    // in again), so it restarts from the target instead.
+    if (!std::isfinite(smoothed)) {
+        smoothed = target;
+        return;
+    }
+
+    // Only a target of exactly 0 is met exactly.
+    if (static_cast<double>(smoothed) < 1e-12 && target == 0.0f) smoothed = 0.0f;
+
+    const float fromTarget = target * targetWeight;
+    const float fromSmoothed = smoothed * smoothedWeight;
+    smoothed = fromTarget + fromSmoothed;
+}
+
 // One pair; the index is a template argument so that the pair's fields are
-// fixed offsets and its weights constants in the unrolled pass.
+// fixed offsets in the unrolled pass.
 template <size_t index> void smoothPair(ParameterBlock& block) {
     constexpr SmoothedPair pair = kPairs[index];
     // Smoothed toward the limited value: the smoothed copies and everything
@@ -61,21 +80,8 @@ template <size_t index> void smoothPair(ParameterBlock& block) {
     // unsigned magnitude, so that x and -x (a difference of 2^31) are apart.
     const uint32_t difference = std::bit_cast<uint32_t>(smoothed) - std::bit_cast<uint32_t>(target);
     const uint32_t distance = (difference & 0x80000000u) != 0 ? 0u - difference : difference;
-    if (distance <= kSettledUnits) return;
-
-    // A NaN or infinite copy would never come back (every later pass mixes it
-    // in again), so it restarts from the target instead.
-    if (!std::isfinite(smoothed)) {
-        smoothed = target;
-        return;
-    }
-
-    // Only a target of exactly 0 is met exactly.
-    if (static_cast<double>(smoothed) < 1e-12 && target == 0.0f) smoothed = 0.0f;
-
-    const float fromTarget = target * pair.targetWeight;
-    const float fromSmoothed = smoothed * pair.smoothedWeight;
-    smoothed = fromTarget + fromSmoothed;
+    if (distance > kSettledUnits)
+        stepPair(target, smoothed, pair.targetWeight, pair.smoothedWeight);
 }
 
 // s * scale + shift, each step rounded to single precision.
