@@ -55,8 +55,11 @@ void FilterChain::clearIfNotFinite() {
     }
 }
 
-FilterChain::Targets FilterChain::targets(double filterEnvelope, const ParameterBlock& p,
-                                          double glide, BusValues& buses) {
+// Inlined into both callers, as settle() is: one call per sample.
+[[gnu::always_inline]] inline FilterChain::Targets FilterChain::targets(double filterEnvelope,
+                                                                        const ParameterBlock& p,
+                                                                        double glide,
+                                                                        BusValues& buses) {
     const double cutoffHz = p.cutoff_hz;
     if (cutoffHz != cachedCutoffHz) {
         // The quotient is single precision, its logarithm double.
@@ -96,8 +99,10 @@ FilterChain::Targets FilterChain::targets(double filterEnvelope, const Parameter
     return t;
 }
 
-FilterChain::Settings FilterChain::settle(const Targets& t, int32_t channel,
-                                          const ParameterBlock& p) {
+// Inlined into both callers: the channel is then a constant and the
+// smoothers stay in registers between the two channels of a pair.
+[[gnu::always_inline]] inline FilterChain::Settings
+FilterChain::settle(const Targets& t, int32_t channel, const ParameterBlock& p) {
     // Steps on every call: channel 1 sees the value after two steps.
     cutoffNoteSmoother = (1.0 - 0.8) * t.cutoffNote + 0.8 * cutoffNoteSmoother;
     if (!std::isfinite(cutoffNoteSmoother)) cutoffNoteSmoother = kRestingNote;
