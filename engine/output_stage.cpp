@@ -38,16 +38,8 @@ void OutputStage::copyOut(int32_t count) {
     }
 }
 
-void OutputStage::push(const EngineFrame& frame) {
+void OutputStage::pushThroughRing(const EngineFrame& frame) {
     if (hostRate == kEngineRate) {
-        // With nothing waiting in the ring the frame goes straight to the
-        // host: the ring would hand on the same values in the same order.
-        if (ring->available() == 0 && copied < wanted) {
-            outputs[0][copied] = frame.lane[0];
-            outputs[1][copied] = frame.lane[1];
-            ++copied;
-            return;
-        }
         ring->push(frame);
     } else {
         resamplerInput->push(frame);
