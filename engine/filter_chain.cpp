@@ -55,7 +55,7 @@ void FilterChain::clearIfNotFinite() {
     }
 }
 
-// Inlined into both callers, as settle() is: one call per sample.
+// Inlined into both callers, like settle() below.
 [[gnu::always_inline]] inline FilterChain::Targets FilterChain::targets(double filterEnvelope,
                                                                         const ParameterBlock& p,
                                                                         double glide,

@@ -167,7 +167,7 @@ double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSourc
 template <class Routing>
 double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
                    double& noiseSmoother) {
-    // The weights as they were when the request came, whatever the sources do.
+    // Smoothed values: only the smoothing writes them, never a source.
     const double amount = Routing::amount(p);
     const double wheel = Routing::wheel(p);
     double a;
