@@ -55,8 +55,11 @@ void FilterChain::clearIfNotFinite() {
     }
 }
 
-FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel,
-                                          const ParameterBlock& p, double glide, BusValues& buses) {
+// Inlined into both callers, like settle() below.
+[[gnu::always_inline]] inline FilterChain::Targets FilterChain::targets(double filterEnvelope,
+                                                                        const ParameterBlock& p,
+                                                                        double glide,
+                                                                        BusValues& buses) {
     const double cutoffHz = p.cutoff_hz;
     if (cutoffHz != cachedCutoffHz) {
         // The quotient is single precision, its logarithm double.
@@ -65,12 +68,43 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
         cachedCutoffHz = cutoffHz;
     }
 
-    double target = p.kb_cont_amount_smoothed * (glide - 64.0) + cachedCutoffNote +
-                    p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
-    if (reachesFilter(limited::mw_destination(p))) target += 36.0 * buses.mw();
-    if (reachesFilter(limited::on_destination(p))) target += 36.0 * buses.on();
+    const int32_t mwDestination = limited::mw_destination(p);
+    const int32_t onDestination = limited::on_destination(p);
+    const int32_t mwPgmDestination = limited::mw_pgm_dest(p);
+    const int32_t onPgmDestination = limited::on_pgm_dest(p);
+
+    Targets t;
+    t.cutoffNote = p.kb_cont_amount_smoothed * (glide - 64.0) + cachedCutoffNote +
+                   p.filter_amount_scaled * (filterEnvelope * 12.0 * 1.4);
+    if (reachesFilter(mwDestination)) t.cutoffNote += 36.0 * buses.mw();
+    if (reachesFilter(onDestination)) t.cutoffNote += 36.0 * buses.on();
+
+    t.spacing = p.spacing_octaves;
+    if (reaches(mwDestination, mwPgmDestination, PgmDestination::Spacing))
+        t.spacing += 2.5 * buses.mw();
+    if (reaches(onDestination, onPgmDestination, PgmDestination::Spacing))
+        t.spacing += 2.5 * buses.on();
+
+    t.resonance = p.resonance_scaled;
+    if (reaches(mwDestination, mwPgmDestination, PgmDestination::Resonance))
+        t.resonance = std::clamp(t.resonance + 10.0 * buses.mw(), 0.0, 10.0);
+    if (reaches(onDestination, onPgmDestination, PgmDestination::Resonance))
+        t.resonance = std::clamp(t.resonance + 10.0 * buses.on(), 0.0, 10.0);
+
+    // Modes outside 0..1 count as the nearer one.
+    t.highPassMode = p.mode >= stepOf(FilterMode::HighPassLowPass);
+    // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
+    t.lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
+    t.highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
+    return t;
+}
+
+// Inlined into both callers: the channel is then a constant and the
+// smoothers stay in registers between the two channels of a pair.
+[[gnu::always_inline]] inline FilterChain::Settings
+FilterChain::settle(const Targets& t, int32_t channel, const ParameterBlock& p) {
     // Steps on every call: channel 1 sees the value after two steps.
-    cutoffNoteSmoother = (1.0 - 0.8) * target + 0.8 * cutoffNoteSmoother;
+    cutoffNoteSmoother = (1.0 - 0.8) * t.cutoffNote + 0.8 * cutoffNoteSmoother;
     if (!std::isfinite(cutoffNoteSmoother)) cutoffNoteSmoother = kRestingNote;
 
     if (cutoffNoteSmoother != cachedNote) {
@@ -80,20 +114,13 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
     const double noteHz = cachedNoteHz;
     const double clampedHz = std::clamp(noteHz, kMinCutoffHz, kMaxCutoffHz);
 
-    double spacing = p.spacing_octaves;
-    if (reaches(limited::mw_destination(p), limited::mw_pgm_dest(p), PgmDestination::Spacing))
-        spacing += 2.5 * buses.mw();
-    if (reaches(limited::on_destination(p), limited::on_pgm_dest(p), PgmDestination::Spacing))
-        spacing += 2.5 * buses.on();
-    spacingSmoother = (1.0 - 0.99) * spacing + 0.99 * spacingSmoother;
+    spacingSmoother = (1.0 - 0.99) * t.spacing + 0.99 * spacingSmoother;
     if (!std::isfinite(spacingSmoother)) spacingSmoother = 0.0;
     const double smoothedSpacing = spacingSmoother;
 
     Settings settings;
-    // Modes outside 0..1 count as the nearer one.
-    settings.highPassMode = p.mode >= stepOf(FilterMode::HighPassLowPass);
     double lowPassHz = clampedHz;
-    if (!settings.highPassMode && channel == 0) {
+    if (!t.highPassMode && channel == 0) {
         // "Dual LP": the left low-pass sits the spacing above the right one.
         if (smoothedSpacing != cachedSpacing) {
             cachedSpacingFactor = std::exp2(smoothedSpacing);
@@ -103,19 +130,10 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
     }
     settings.lowPassHz = std::clamp(lowPassHz, kMinCutoffHz, kMaxCutoffHz);
 
-    double resonance = p.resonance_scaled;
-    if (reaches(limited::mw_destination(p), limited::mw_pgm_dest(p), PgmDestination::Resonance))
-        resonance = std::clamp(resonance + 10.0 * buses.mw(), 0.0, 10.0);
-    if (reaches(limited::on_destination(p), limited::on_pgm_dest(p), PgmDestination::Resonance))
-        resonance = std::clamp(resonance + 10.0 * buses.on(), 0.0, 10.0);
-    settings.resonance = resonance;
-
-    // Pole steps outside 0..3 are clamped here too, before the +1 can overflow.
-    settings.lowPassPoles = std::clamp(p.lp_poles, 0, 3) + 1;
     // Tied to the unclamped cutoff, four octaves below it at zero spacing;
     // only "HP/LP" has a high-pass to tune.
     settings.highPassHz = 0.0;
-    if (settings.highPassMode) {
+    if (t.highPassMode) {
         if (smoothedSpacing != cachedHighPassSpacing) {
             cachedHighPassFactor = std::exp2(smoothedSpacing - 4.0);
             cachedHighPassSpacing = smoothedSpacing;
@@ -123,7 +141,6 @@ FilterChain::Settings FilterChain::settle(double filterEnvelope, int32_t channel
         settings.highPassHz =
             std::clamp(cachedHighPassFactor * noteHz, kMinCutoffHz, kMaxHighPassHz);
     }
-    settings.highPassPoles = std::clamp(p.hp_poles, 0, 3) + 1;
     return settings;
 }
 
@@ -131,15 +148,16 @@ double FilterChain::process(double input, double filterEnvelope, int32_t channel
                             const ParameterBlock& p, double glide, BusValues& buses) {
     if (choiceOf<FilterCircuit>(p.filter_circuit) == FilterCircuit::Bypass) return input;
 
-    const Settings s = settle(filterEnvelope, channel, p, glide, buses);
+    const Targets t = targets(filterEnvelope, p, glide, buses);
+    const Settings s = settle(t, channel, p);
     FilterStage& low = *lowPass[channel];
     FilterStage& high = *highPass[channel];
-    low.setCoefficients(p.filter_circuit, s.lowPassHz, s.resonance);
-    if (s.highPassMode) high.setCoefficients(p.filter_circuit, s.highPassHz, 0.0);
+    low.setCoefficients(p.filter_circuit, s.lowPassHz, t.resonance);
+    if (t.highPassMode) high.setCoefficients(p.filter_circuit, s.highPassHz, 0.0);
 
     double result =
-        low.run(false, s.lowPassPoles, p.filter_circuit, p.resonance_compensation_scaled, input);
-    if (s.highPassMode) result = high.run(true, s.highPassPoles, p.filter_circuit, 0.0, result);
+        low.run(false, t.lowPassPoles, p.filter_circuit, p.resonance_compensation_scaled, input);
+    if (t.highPassMode) result = high.run(true, t.highPassPoles, p.filter_circuit, 0.0, result);
     return result;
 }
 
@@ -150,24 +168,24 @@ void FilterChain::processPair(double input, double filterEnvelope, const Paramet
         return;
     }
 
-    // The settings in channel order, as process() settles them; the stages
-    // read no bus, so they may run after both.
-    const Settings s[2] = {settle(filterEnvelope, 0, p, glide, buses),
-                           settle(filterEnvelope, 1, p, glide, buses)};
+    // The targets read the buses, which hold their values for the whole
+    // sample, so channel 1's would equal channel 0's: they are taken once.
+    // The smoothers still step once per channel, in channel order; the
+    // stages read no bus, so they may run after both.
+    const Targets t = targets(filterEnvelope, p, glide, buses);
+    const Settings s[2] = {settle(t, 0, p), settle(t, 1, p)};
     for (int32_t channel = 0; channel < 2; ++channel) {
-        lowPass[channel]->setCoefficients(p.filter_circuit, s[channel].lowPassHz,
-                                          s[channel].resonance);
-        if (s[channel].highPassMode)
+        lowPass[channel]->setCoefficients(p.filter_circuit, s[channel].lowPassHz, t.resonance);
+        if (t.highPassMode)
             highPass[channel]->setCoefficients(p.filter_circuit, s[channel].highPassHz, 0.0);
     }
 
-    // Both channels share the pole counts and the mode.
     const double in[2] = {input, input};
-    FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, s[0].lowPassPoles,
+    FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, t.lowPassPoles,
                          p.filter_circuit, p.resonance_compensation_scaled, in, output);
-    if (s[0].highPassMode) {
+    if (t.highPassMode) {
         const double lowPassed[2] = {output[0], output[1]};
-        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, s[0].highPassPoles,
+        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, t.highPassPoles,
                              p.filter_circuit, 0.0, lowPassed, output);
     }
 }

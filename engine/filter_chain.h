@@ -52,15 +52,21 @@ public:
     double spacingSmoother = 0.0;         // octaves
 
 private:
-    // What the stages of one channel run with.
-    struct Settings {
-        double lowPassHz;
-        int32_t lowPassPoles; // 1..4
-        double resonance;
+    // What the smoothers move toward in one sample, and what both channels'
+    // stages share; the only part that asks the buses.
+    struct Targets {
+        double cutoffNote; // before the cutoff smoother
+        double spacing;    // octaves, before the spacing smoother
+        double resonance;  // 0..10
         bool highPassMode;
-        double highPassHz;
+        int32_t lowPassPoles; // 1..4
         int32_t highPassPoles;
     };
-    Settings settle(double envelope, int32_t channel, const ParameterBlock& p, double glide,
-                    BusValues& buses);
+    Targets targets(double envelope, const ParameterBlock& p, double glide, BusValues& buses);
+    // What one channel's stages run with: steps both smoothers once.
+    struct Settings {
+        double lowPassHz;
+        double highPassHz;
+    };
+    Settings settle(const Targets& t, int32_t channel, const ParameterBlock& p);
 };

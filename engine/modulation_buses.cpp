@@ -7,22 +7,34 @@
 
 namespace {
 
-// The fields of one bus, so that both buses share one evaluation.
-struct BusRouting {
-    int32_t source;
-    int32_t shaping;
-    int32_t pgmSource;
-    int32_t pgmShaping;
-    double amount;
-    double wheel; // the MW bus's depth; 1 for the On bus
-    double* noiseSmoother;
-    bool isMw;
+// The fields of one bus, so that both buses share one evaluation. Each is
+// read where the evaluation uses it: a routing that never reaches the
+// programmer lists reads neither of their fields.
+struct MwRouting {
+    static constexpr bool kIsMw = true;
+    static int32_t source(const ParameterBlock& p) { return limited::mw_source(p); }
+    static int32_t shaping(const ParameterBlock& p) { return limited::mw_shaping(p); }
+    static int32_t pgmSource(const ParameterBlock& p) { return limited::mw_pgm_source(p); }
+    static int32_t pgmShaping(const ParameterBlock& p) { return limited::mw_pgm_shaping(p); }
+    static double amount(const ParameterBlock& p) { return p.mw_amount_smoothed; }
+    static double wheel(const ParameterBlock& p) { return p.mod_wheel_smoothed; } // the depth
+};
+
+struct OnRouting {
+    static constexpr bool kIsMw = false;
+    static int32_t source(const ParameterBlock& p) { return limited::on_source(p); }
+    static int32_t shaping(const ParameterBlock& p) { return limited::on_shaping(p); }
+    static int32_t pgmSource(const ParameterBlock& p) { return limited::on_pgm_source(p); }
+    static int32_t pgmShaping(const ParameterBlock& p) { return limited::on_pgm_shaping(p); }
+    static double amount(const ParameterBlock& p) { return p.on_amount_smoothed; }
+    static double wheel(const ParameterBlock&) { return 1.0; }
 };
 
 constexpr double kMaximum = 1.3; // no lower bound
 
-double pgmSourceValue(const ParameterBlock& p, BusSources& sources, const BusRouting& bus) {
-    switch (choiceOf<PgmSource>(bus.pgmSource)) {
+template <class Routing>
+double pgmSourceValue(const ParameterBlock& p, BusSources& sources, double& noiseSmoother) {
+    switch (choiceOf<PgmSource>(Routing::pgmSource(p))) {
     case PgmSource::Off:
         return 0.0; // "Off"
     case PgmSource::Constant:
@@ -30,7 +42,7 @@ double pgmSourceValue(const ParameterBlock& p, BusSources& sources, const BusRou
     case PgmSource::NegativeConstant:
         return -1.535;       // "-Constant"
     case PgmSource::Noise: { // "Noise": the shared generator, smoothed per bus
-        double& s = *bus.noiseSmoother;
+        double& s = noiseSmoother;
         s = sources.nextNoise() * 4.0 * (1.0 - 0.99) + 0.99 * s;
         return s;
     }
@@ -66,9 +78,9 @@ double frequencyKnob(int32_t sensitivity, float sensitiveSmoothed, float normalS
     return ((sensitivity != 0 ? sensitiveSmoothed : normalSmoothed) - 0.5) * 2.0;
 }
 
-double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
-                       const BusRouting& bus) {
-    switch (choiceOf<PgmShaping>(bus.pgmShaping)) {
+template <class Routing>
+double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources) {
+    switch (choiceOf<PgmShaping>(Routing::pgmShaping(p))) {
     case PgmShaping::Off:
         return 0.0; // "Off"
     case PgmShaping::Constant:
@@ -90,9 +102,9 @@ double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSourc
     // Items 8 and 9 swap between the two lists: each bus offers the other
     // bus's value and the On amount.
     case PgmShaping::OnAmount:
-        return bus.isMw ? p.on_amount_smoothed : buses.mw(p, sources);
+        return Routing::kIsMw ? p.on_amount_smoothed : buses.mw(p, sources);
     case PgmShaping::OnBus:
-        return bus.isMw ? buses.on(p, sources) : p.on_amount_smoothed;
+        return Routing::kIsMw ? buses.on(p, sources) : p.on_amount_smoothed;
     case PgmShaping::Osc1Octave:
         return limited::osc1_octave(p) / 5.0;
     case PgmShaping::Osc1Wave:
@@ -152,10 +164,14 @@ double pgmShapingValue(ModulationBuses& buses, const ParameterBlock& p, BusSourc
     }
 }
 
+template <class Routing>
 double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& sources,
-                   const BusRouting& bus) {
+                   double& noiseSmoother) {
+    // Smoothed values: only the smoothing writes them, never a source.
+    const double amount = Routing::amount(p);
+    const double wheel = Routing::wheel(p);
     double a;
-    switch (choiceOf<BusSource>(bus.source)) {
+    switch (choiceOf<BusSource>(Routing::source(p))) {
     case BusSource::Triangle:
         a = sources.lfoTriangle();
         break; // "Triangle"
@@ -169,14 +185,14 @@ double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& 
         a = sources.lfoSampleHold();
         break; // "S+H"
     case BusSource::Programmer:
-        a = pgmSourceValue(p, sources, bus);
+        a = pgmSourceValue<Routing>(p, sources, noiseSmoother);
         break; // "Programmer"
     default:
         a = 0.0;
         break;
     }
     double c;
-    switch (choiceOf<BusShaping>(bus.shaping)) {
+    switch (choiceOf<BusShaping>(Routing::shaping(p))) {
     case BusShaping::FilterEnvelope:
         c = 3.7 * sources.filterEnvelope() + 0.2;
         break; // "Filter Envelope"
@@ -187,13 +203,13 @@ double evaluateBus(ModulationBuses& buses, const ParameterBlock& p, BusSources& 
         c = limited::channel_pressure(p);
         break; // "Pressure"
     case BusShaping::Programmer:
-        c = pgmShapingValue(buses, p, sources, bus);
+        c = pgmShapingValue<Routing>(buses, p, sources);
         break; // "Programmer"
     default:
         c = 0.0;
         break;
     }
-    const double v = (0.89 * c + 1.0) * (0.565 * a) * bus.amount * bus.wheel;
+    const double v = (0.89 * c + 1.0) * (0.565 * a) * amount * wheel;
     return std::min(v, kMaximum);
 }
 
@@ -204,21 +220,13 @@ double ModulationBuses::mw(const ParameterBlock& p, BusSources& sources) {
     // Ready before evaluating: a request that comes back here through the On
     // bus gets the previous sample's value instead of recursing.
     mwReady = true;
-    const BusRouting bus{limited::mw_source(p),     limited::mw_shaping(p),
-                         limited::mw_pgm_source(p), limited::mw_pgm_shaping(p),
-                         p.mw_amount_smoothed,      p.mod_wheel_smoothed,
-                         &mwNoiseSmoother,          true};
-    mwValue = evaluateBus(*this, p, sources, bus);
+    mwValue = evaluateBus<MwRouting>(*this, p, sources, mwNoiseSmoother);
     return mwValue;
 }
 
 double ModulationBuses::on(const ParameterBlock& p, BusSources& sources) {
     if (onReady) return onValue;
     onReady = true; // see mw
-    const BusRouting bus{limited::on_source(p),     limited::on_shaping(p),
-                         limited::on_pgm_source(p), limited::on_pgm_shaping(p),
-                         p.on_amount_smoothed,      1.0,
-                         &onNoiseSmoother,          false};
-    onValue = evaluateBus(*this, p, sources, bus);
+    onValue = evaluateBus<OnRouting>(*this, p, sources, onNoiseSmoother);
     return onValue;
 }

@@ -50,8 +50,10 @@ public:
     // deltaFrames is at most upTo, in rising deltaFrames and, at equal ones,
     // in ring order. Walks the nodes only when an event may be due.
     void processUpTo(int32_t upTo, KeyboardMode mode, NoteListener& listener) {
-        if (upTo >= nextDue_) applyUpTo(upTo, mode, listener);
+        if (mayBeDue(upTo)) applyUpTo(upTo, mode, listener);
     }
+    // Whether processUpTo(upTo) may apply anything at all.
+    bool mayBeDue(int32_t upTo) const { return upTo >= nextDue_; }
     // Audio thread, at a block's start: pending offsets past last become last.
     void limitPending(int32_t last);
     // Audio thread, at a block's end: pending offsets count from the next

@@ -38,7 +38,7 @@ void OutputStage::copyOut(int32_t count) {
     }
 }
 
-void OutputStage::push(const EngineFrame& frame) {
+void OutputStage::pushThroughRing(const EngineFrame& frame) {
     if (hostRate == kEngineRate) {
         ring->push(frame);
     } else {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/engine_frame.h"
+#include "engine/engine_rate.h"
 #include "engine/ring_buffer.h"
 #include "engine/sample_rate_converter.h"
 
@@ -24,7 +25,18 @@ public:
     // Whether the block still lacks frames that no engine sample has made.
     bool needsMore() const { return copied + ring->available() < wanted; }
     // One engine sample's frame.
-    void push(const EngineFrame& frame);
+    void push(const EngineFrame& frame) {
+        // At the engine rate with nothing waiting in the ring the frame goes
+        // straight to the host: the ring would hand on the same values in the
+        // same order.
+        if (hostRate == kEngineRate && ring->available() == 0 && copied < wanted) {
+            outputs[0][copied] = frame.lane[0];
+            outputs[1][copied] = frame.lane[1];
+            ++copied;
+            return;
+        }
+        pushThroughRing(frame);
+    }
     // Copies the rest of the block's frames to the host.
     void finishBlock();
 
@@ -36,6 +48,7 @@ public:
     int32_t heldFrames() const { return ring->available(); }
 
 private:
+    void pushThroughRing(const EngineFrame& frame);
     void copyOut(int32_t count);
 
     std::unique_ptr<RingBuffer<EngineFrame>> resamplerInput; // engine-rate frames

@@ -35,7 +35,7 @@ struct SynthEngine::Sources final : BusSources, MixerSources {
 };
 
 void SynthEngine::controlStep(int32_t index) {
-    processNotesUpTo(index);
+    if (noteList.mayBeDue(index)) processNotesUpTo(index); // most samples have none due
 
     buses.newSample();
     oscillators.newSample();

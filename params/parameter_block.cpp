@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -47,18 +48,10 @@ constexpr SmoothedPair kPairs[] = {
 
 static_assert(std::size(kPairs) == 30);
 
-void smoothPair(ParameterBlock& block, const SmoothedPair& pair) {
-    // Smoothed toward the limited value: the smoothed copies and everything
-    // derived from them stay within what 0..1 gives.
-    const float target = limitedUnit(loadWhole(block.*pair.target));
-    float& smoothed = block.*pair.smoothed;
-
-    // Distance in units in the last place, on the bit patterns. Taken as an
-    // unsigned magnitude, so that x and -x (a difference of 2^31) are apart.
-    const uint32_t difference = std::bit_cast<uint32_t>(smoothed) - std::bit_cast<uint32_t>(target);
-    const uint32_t distance = (difference & 0x80000000u) != 0 ? 0u - difference : difference;
-    if (distance <= kSettledUnits) return;
-
+// One step of a copy that is not at rest; out of line, since in a held
+// sound nearly every pass finds every pair at rest.
+[[gnu::noinline]] void stepPair(float target, float& smoothed, float targetWeight,
+                                float smoothedWeight) {
     // A NaN or infinite copy would never come back (every later pass mixes it
     // in again), so it restarts from the target instead.
     if (!std::isfinite(smoothed)) {
@@ -69,9 +62,26 @@ void smoothPair(ParameterBlock& block, const SmoothedPair& pair) {
     // Only a target of exactly 0 is met exactly.
     if (static_cast<double>(smoothed) < 1e-12 && target == 0.0f) smoothed = 0.0f;
 
-    const float fromTarget = target * pair.targetWeight;
-    const float fromSmoothed = smoothed * pair.smoothedWeight;
+    const float fromTarget = target * targetWeight;
+    const float fromSmoothed = smoothed * smoothedWeight;
     smoothed = fromTarget + fromSmoothed;
+}
+
+// One pair; the index is a template argument so that the pair's fields are
+// fixed offsets in the unrolled pass.
+template <size_t index> void smoothPair(ParameterBlock& block) {
+    constexpr SmoothedPair pair = kPairs[index];
+    // Smoothed toward the limited value: the smoothed copies and everything
+    // derived from them stay within what 0..1 gives.
+    const float target = limitedUnit(loadWhole(block.*pair.target));
+    float& smoothed = block.*pair.smoothed;
+
+    // Distance in units in the last place, on the bit patterns. Taken as an
+    // unsigned magnitude, so that x and -x (a difference of 2^31) are apart.
+    const uint32_t difference = std::bit_cast<uint32_t>(smoothed) - std::bit_cast<uint32_t>(target);
+    const uint32_t distance = (difference & 0x80000000u) != 0 ? 0u - difference : difference;
+    if (distance > kSettledUnits)
+        stepPair(target, smoothed, pair.targetWeight, pair.smoothedWeight);
 }
 
 // s * scale + shift, each step rounded to single precision.
@@ -144,15 +154,13 @@ void ParameterBlock::copyFrom(const ParameterBlock& source) {
     smooth_countdown = countdown;
 }
 
-void ParameterBlock::smooth() {
-    if (smooth_countdown != 0) {
-        --smooth_countdown;
-        return;
-    }
+void ParameterBlock::smoothPass() {
     smooth_countdown = 3;
 
-    for (const SmoothedPair& pair : kPairs)
-        smoothPair(*this, pair);
+    [this]<size_t... index>(std::index_sequence<index...>) {
+        (smoothPair<index>(*this), ...); // in parameter order
+    }
+    (std::make_index_sequence<std::size(kPairs)>{});
 
     deriveEveryPass(*this);
     deriveWhenMoved(lfo_rate_smoothed, lfo_rate_last_input, lfo_rate_hz, lfoRateHz);

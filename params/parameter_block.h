@@ -29,7 +29,13 @@ struct ParameterBlock {
     // One call per engine sample, on the audio thread; acts on every fourth
     // call. Moves each smoothed copy toward its target and refreshes the values
     // derived from the smoothed copies.
-    void smooth();
+    void smooth() {
+        if (smooth_countdown != 0) {
+            --smooth_countdown;
+            return;
+        }
+        smoothPass();
+    }
 
     int32_t smooth_countdown = 0; // 0..3; Calls of the smoothing left before it acts again
     float a4_frequency =
@@ -228,6 +234,10 @@ struct ParameterBlock {
     float volume_decay = parameter_default::volume_decay;     // 0..1; Parameter 52, Volume Decay
     float volume_release = parameter_default::volume_release; // 0..1; Parameter 54, Volume Release
     float master_volume = parameter_default::master_volume;   // 0..1; Parameter 55, Master Volume
+
+private:
+    // The acting call of smooth().
+    void smoothPass();
 };
 
 // The fields keep their order and size: the engine exchange copies whole blocks.

@@ -409,12 +409,20 @@ namespace {
 TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
     // Every circuit, both modes and a spread of pole counts, with the cutoff
     // swept by the envelope, the spacing apart and resonance past the onset,
-    // so that the two channels' stages differ in every coefficient.
+    // so that the two channels' stages differ in every coefficient. The
+    // buses, moving every sample, reach the cutoff, the spacing and the
+    // resonance in turn: the pair reads each bus once for both channels.
     struct Case {
         int32_t circuit, mode, lp, hp;
+        int32_t mwDestination, mwPgm, onDestination, onPgm; // 5 and 1/2: resonance/spacing
     };
-    const Case cases[] = {{0, 0, 3, 0}, {0, 1, 3, 3}, {0, 1, 0, 1}, {1, 0, 3, 0}, {1, 1, 2, 3},
-                          {2, 1, 3, 3}, {3, 0, 1, 0}, {4, 1, 3, 2}, {5, 1, 2, 0}, {5, 0, 0, 0}};
+    const Case cases[] = {
+        {0, 0, 3, 0, 0, 0, 0, 0}, {0, 1, 3, 3, 0, 0, 0, 0}, {0, 1, 0, 1, 0, 0, 0, 0},
+        {1, 0, 3, 0, 0, 0, 0, 0}, {1, 1, 2, 3, 0, 0, 0, 0}, {2, 1, 3, 3, 0, 0, 0, 0},
+        {3, 0, 1, 0, 0, 0, 0, 0}, {4, 1, 3, 2, 0, 0, 0, 0}, {5, 1, 2, 0, 0, 0, 0, 0},
+        {5, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 3, 0, 3, 0, 5, 2}, {0, 1, 3, 3, 5, 1, 3, 0},
+        {1, 0, 3, 0, 5, 2, 5, 1}, {1, 1, 2, 3, 3, 0, 3, 0},
+    };
     for (const Case& c : cases) {
         VoiceFixture turn, side;
         for (VoiceFixture* f : {&turn, &side}) {
@@ -427,12 +435,20 @@ TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
             p.resonance_compensation_scaled = 3.0f;
             p.spacing_octaves = 1.5f;
             p.filter_amount_scaled = 2.0f;
+            p.mw_destination = c.mwDestination;
+            p.mw_pgm_dest = c.mwPgm;
+            p.on_destination = c.onDestination;
+            p.on_pgm_dest = c.onPgm;
         }
         for (int n = 0; n < 3000; ++n) {
             const double x = 0.6 * std::sin(n * 0.031) + 0.3 * std::sin(n * 0.0071);
             const double envelope = 0.5 + 0.5 * std::sin(n * 0.002);
+            const double mw = 0.4 * std::sin(n * 0.013);
+            const double on = -0.3 * std::cos(n * 0.0057);
             turn.newSample();
             side.newSample();
+            turn.holdBuses(mw, on);
+            side.holdBuses(mw, on);
             const double left = turn.engine->filter(x, envelope, 0);
             const double right = turn.engine->filter(x, envelope, 1);
             double both[2];
@@ -444,6 +460,8 @@ TEST(FilterChain, BothChannelsSideBySideAreEachChannelInTurnBitForBit) {
         }
         EXPECT_EQ(side.engine->filterChain.cutoffNoteSmoother,
                   turn.engine->filterChain.cutoffNoteSmoother);
+        EXPECT_EQ(side.engine->filterChain.spacingSmoother,
+                  turn.engine->filterChain.spacingSmoother);
     }
 }
 
