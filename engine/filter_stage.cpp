@@ -259,19 +259,14 @@ private:
 // HqSolve for two stages in the two lanes of a vector: every lane takes the
 // operations of HqSolve in the same order; a lane that is done, or whose tanh
 // takes another of the three ways, keeps or picks its own value by a mask, so
-// each lane's result is HqSolve's bit for bit.
+// each lane's result is HqSolve's bit for bit. It holds both stages' solver
+// state in lanes for the steps of one engine sample, so that a step's outputs
+// pass to the next step in registers; store() writes it back to the stages.
 class FilterStage::HqSolvePair {
 public:
     using V = simd::Double2;
 
-    HqSolvePair(FilterStage& left, FilterStage& right, V xs) : stages{&left, &right}, xs(xs) {
-        bool exactLane[2];
-        for (int lane = 0; lane < 2; ++lane) {
-            FilterStage& f = *stages[lane];
-            exactLane[lane] = f.hqExactCountdown == 0;
-            f.hqExactCountdown = exactLane[lane] ? kHqExactEvery - 1 : f.hqExactCountdown - 1;
-        }
-        notExact = V::mask(!exactLane[0], !exactLane[1]);
+    HqSolvePair(FilterStage& left, FilterStage& right) : stages{&left, &right} {
         for (int i = 0; i < 4; ++i) {
             guess[i] = V(left.output[i], right.output[i]);
             p[i] = V(left.previousOutput[i], right.previousOutput[i]);
@@ -282,35 +277,53 @@ public:
         }
         c = V(left.hqTunedCoefficient, right.hqTunedCoefficient);
         k = V(left.feedback, right.feedback);
+        for (int lane = 0; lane < 2; ++lane)
+            countdown[lane] = stages[lane]->hqExactCountdown;
     }
 
-    void solve() {
+    // One oversampled step from the held input xs; y receives its outputs.
+    [[gnu::always_inline]] void step(V xs, V y[4]) {
+        bool exactLane[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            exactLane[lane] = countdown[lane] == 0;
+            countdown[lane] = exactLane[lane] ? kHqExactEvery - 1 : countdown[lane] - 1;
+        }
+        const V notExact = V::mask(!exactLane[0], !exactLane[1]);
+        V active = V::mask(true, true);
+        V converged = V::mask(false, false);
         constexpr int kMaxIterations = 10; // as HqSolve's
         for (int iteration = 0; iteration < kMaxIterations && anyLane(active); ++iteration)
-            iterate(iteration);
+            iterate(iteration, xs, notExact, active, converged);
+        for (int lane = 0; lane < 2; ++lane)
+            if (!converged.laneSet(lane)) ++cappedSteps[lane];
+        for (int i = 0; i < 4; ++i) {
+            y[i] = guess[i];
+            const V next = 2.0 * guess[i] - p[i];
+            p[i] = guess[i];
+            guess[i] = next;
+        }
     }
 
-    void finish(V y[4]) {
+    // The lanes back to the two stages.
+    void store() {
         for (int lane = 0; lane < 2; ++lane) {
             FilterStage& f = *stages[lane];
-            if (!converged.laneSet(lane)) ++f.hqCappedSteps;
+            for (int i = 0; i < 4; ++i) {
+                f.previousOutput[i] = p[i].get(lane);
+                f.output[i] = guess[i].get(lane);
+            }
             for (int i = 0; i < 5; ++i) {
                 f.hqArgument[i] = a[i].get(lane);
                 f.hqTanh[i] = t[i].get(lane);
             }
-        }
-        for (int i = 0; i < 4; ++i) {
-            y[i] = guess[i];
-            const V next = 2.0 * guess[i] - p[i];
-            for (int lane = 0; lane < 2; ++lane) {
-                stages[lane]->previousOutput[i] = guess[i].get(lane);
-                stages[lane]->output[i] = next.get(lane);
-            }
+            f.hqExactCountdown = countdown[lane];
+            f.hqIterations += iterations[lane];
+            f.hqCappedSteps += cappedSteps[lane];
         }
     }
 
 private:
-    void iterate(int iteration) {
+    [[gnu::always_inline]] void iterate(int iteration, V xs, V notExact, V& active, V& converged) {
         using simd::abs;
         constexpr double kOverLimit = 1.0 / kHqLimit;
         const V follow = iteration > 0 ? V::mask(true, true) : notExact;
@@ -322,11 +335,14 @@ private:
         for (int i = 0; i < 5; ++i)
             largest = max(largest, abs(b[i] - a[i]));
         const V tiny = maskAnd(follow, lessThan(largest, V(kTinyStep)));
+        // A lane that does not take the tiny step takes one of the other two
+        // ways below, which overwrite it: with no lane tiny it is not taken.
+        const bool anyTiny = anyLane(tiny);
         for (int i = 0; i < 5; ++i) {
             const V d = b[i] - a[i];
             const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
             const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
-            V next = tanhAfterTinyStep(t[i], d);
+            V next = anyTiny ? tanhAfterTinyStep(t[i], d) : V();
             if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
             if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
             t[i] = select(active, next, t[i]);
@@ -335,7 +351,7 @@ private:
         V f[4];
         const V residual = hqResiduals(t, p, guess, c, f);
         for (int lane = 0; lane < 2; ++lane)
-            if (active.laneSet(lane)) ++stages[lane]->hqIterations;
+            if (active.laneSet(lane)) ++iterations[lane];
         const V solved = lessThan(residual, V(kHqTolerance));
         V delta[4];
         hqNewtonCorrection(t, f, c, k, delta);
@@ -346,12 +362,11 @@ private:
     }
 
     FilterStage* const stages[2];
-    const V xs;
     V guess[4], p[4], a[5], t[5];
     V c, k;
-    V notExact;
-    V active = V::mask(true, true);
-    V converged = V::mask(false, false);
+    int32_t countdown[2];
+    int64_t iterations[2] = {0, 0};
+    int64_t cappedSteps[2] = {0, 0};
 };
 
 void FilterStage::hqStep(double xs, double y[4]) {
@@ -599,12 +614,12 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         }
     };
     if (drive.hq) {
+        HqSolvePair solve(left, right);
         for (int step = 0; step < 4; ++step) {
-            HqSolvePair solve(left, right, xs[step]);
-            solve.solve();
-            solve.finish(y);
+            solve.step(xs[step], y);
             taps[step] = tapOf(xs[step], y);
         }
+        solve.store();
     } else {
         // Unrolled whole, so that the states stay in registers from one
         // step to the next instead of passing through memory on the loop's
