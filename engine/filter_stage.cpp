@@ -138,6 +138,18 @@ double tanhFollowing(double t, double d, double b, bool first) {
 // evaluations, so that these small errors never add up.
 namespace {
 
+// a < b as a lane mask, for one lane (bool); two lanes compare in simd.h.
+bool lessThan(double a, double b) {
+    return a < b;
+}
+// Whether a condition holds in every lane, for one lane (bool) or two.
+bool allLanes(bool condition) {
+    return condition;
+}
+bool allLanes(simd::Double2 mask) {
+    return !anyLane(maskAndNot(simd::Double2::mask(true, true), mask));
+}
+
 // HQ's section equations and Newton's correction of them, for one stage
 // (double) or two side by side (simd::Double2) alike, with the same operations
 // in the same order, so that both give the same bits.
@@ -160,6 +172,7 @@ template <typename V> V hqResiduals(const V t[5], const V p[4], const V guess[4]
 // with the tanh values t of the iteration, the integrator gain c and the
 // feedback k.
 template <typename V> void hqNewtonCorrection(const V t[5], const V f[4], V c, V k, V delta[4]) {
+    using simd::abs;
     // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0 falls with
     // y_4 by k times its own slope.
     V slope[5];
@@ -179,7 +192,11 @@ template <typename V> void hqNewtonCorrection(const V t[5], const V f[4], V c, V
         alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
         beta[i] = coupling * beta[i - 1];
     }
-    const V last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
+    // beta_4 <= 0. Without feedback (the high-pass's k = 0) it is 0, and below
+    // 2^-54 in magnitude 1 - beta_4 rounds to 1: the division by it would
+    // return alpha_4 itself, so it is left off the iteration's chain.
+    const V last =
+        allLanes(lessThan(abs(beta[3]), V(0x1p-54))) ? alpha[3] : alpha[3] / (1.0 - beta[3]);
     for (int i = 0; i < 3; ++i)
         delta[i] = alpha[i] + beta[i] * last;
     delta[3] = last;
@@ -338,6 +355,9 @@ private:
         // A lane that does not take the tiny step takes one of the other two
         // ways below, which overwrite it: with no lane tiny it is not taken.
         const bool anyTiny = anyLane(tiny);
+        // A select by a mask set in every lane picks its first operand: with
+        // both lanes active, as they mostly are, it is left off the chain.
+        const bool bothActive = allLanes(active);
         for (int i = 0; i < 5; ++i) {
             const V d = b[i] - a[i];
             const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
@@ -345,8 +365,8 @@ private:
             V next = anyTiny ? tanhAfterTinyStep(t[i], d) : V();
             if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
             if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
-            t[i] = select(active, next, t[i]);
-            a[i] = select(active, b[i], a[i]);
+            t[i] = bothActive ? next : select(active, next, t[i]);
+            a[i] = bothActive ? b[i] : select(active, b[i], a[i]);
         }
         V f[4];
         const V residual = hqResiduals(t, p, guess, c, f);
@@ -356,7 +376,8 @@ private:
         V delta[4];
         hqNewtonCorrection(t, f, c, k, delta);
         for (int i = 0; i < 4; ++i)
-            guess[i] = select(active, guess[i] + delta[i], guess[i]);
+            guess[i] =
+                bothActive ? guess[i] + delta[i] : select(active, guess[i] + delta[i], guess[i]);
         converged = select(active, solved, converged);
         active = maskAndNot(active, solved);
     }
