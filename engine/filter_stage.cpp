@@ -579,28 +579,31 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     history.input.push(V(held[0], held[1]));
 
     // upsample4 in lanes; the four sub-samples stay here instead of passing
-    // through the upsampled rings, which run() empties within each call.
+    // through the upsampled rings, which run() empties within each call. The
+    // first is the input eight samples back, at hand at once; the others'
+    // sums are taken once the first step is under way (interpolate), so that
+    // they run in the shadow of its chain instead of ahead of it.
     V xs[4];
-    {
-        constexpr int32_t kMask = StageInputRing::kIndexMask;
-        const V* lanes = history.input.buffer.get();
-        const int32_t n = history.input.readIndex;
+    constexpr int32_t kInputMask = StageInputRing::kIndexMask;
+    const V* inputLanes = history.input.buffer.get();
+    const int32_t newest = history.input.readIndex;
+    xs[0] = inputLanes[(newest - 8) & kInputMask];
+    const auto interpolate = [&xs, inputLanes, newest, &history] {
         const auto& taps = history.interpolatorTaps;
         V quarter, half, threeQuarters;
         for (int k = 0; k < 16; ++k) {
-            const V x = lanes[(n - k) & kMask];
+            const V x = inputLanes[(newest - k) & kInputMask];
             quarter += x * taps[0][k];
             half += x * taps[1][k];
             threeQuarters += x * taps[2][k];
         }
-        xs[0] = lanes[(n - 8) & kMask];
         xs[1] = quarter;
         xs[2] = half;
         xs[3] = threeQuarters;
-        left.inputRing.pop();
-        right.inputRing.pop();
-        history.input.pop();
-    }
+    };
+    left.inputRing.pop();
+    right.inputRing.pop();
+    history.input.pop();
 
     // ladderStep in lanes.
     V state[4], cascadeGain[4];
@@ -639,6 +642,7 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         for (int step = 0; step < 4; ++step) {
             solve.step(xs[step], y);
             taps[step] = tapOf(xs[step], y);
+            if (step == 0) interpolate();
         }
         solve.store();
     } else {
@@ -663,6 +667,7 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
                 a = y[i];
             }
             taps[step] = tapOf(xs[step], y);
+            if (step == 0) interpolate();
         }
     }
     for (int lane = 0; lane < 2; ++lane) {
