@@ -560,7 +560,7 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
             constexpr int32_t kMask = lanes.kIndexMask;
             const int32_t shift = rightRing.readIndex - leftRing.readIndex;
             for (int32_t i = 0; i < lanes.kCapacity; ++i)
-                lanes.buffer[i] = V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]);
+                lanes.set(i, V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]));
             lanes.readIndex = leftRing.readIndex;
             lanes.writeIndex = leftRing.writeIndex;
         };
@@ -584,15 +584,13 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     // sums are taken once the first step is under way (interpolate), so that
     // they run in the shadow of its chain instead of ahead of it.
     V xs[4];
-    constexpr int32_t kInputMask = StageInputRing::kIndexMask;
-    const V* inputLanes = history.input.buffer.get();
-    const int32_t newest = history.input.readIndex;
-    xs[0] = inputLanes[(newest - 8) & kInputMask];
-    const auto interpolate = [&xs, inputLanes, newest, &history] {
+    const V* upToNewest = history.input.from(history.input.readIndex);
+    xs[0] = upToNewest[-8];
+    const auto interpolate = [&xs, upToNewest, &history] {
         const auto& taps = history.interpolatorTaps;
         V quarter, half, threeQuarters;
         for (int k = 0; k < 16; ++k) {
-            const V x = inputLanes[(newest - k) & kInputMask];
+            const V x = upToNewest[-k];
             quarter += x * taps[0][k];
             half += x * taps[1][k];
             threeQuarters += x * taps[2][k];
@@ -686,13 +684,12 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
 
     // decimate4 in lanes, its one output kept here as the output ring would.
     constexpr int32_t kMask = ProcessedRing::kIndexMask;
-    const V* lanes = history.processed.buffer.get();
-    const int32_t n = history.processed.readIndex;
+    const V* upToFirstNew = history.processed.from(history.processed.readIndex);
     const V* decimatorTaps = history.decimatorTaps;
     // The four partial sums as four named accumulators, so that they stay
     // in registers.
     V partial0, partial1, partial2, partial3;
-    const auto at = [lanes, n](int32_t back) { return lanes[(n - back) & kMask]; };
+    const auto at = [upToFirstNew](int32_t back) { return upToFirstNew[-back]; };
     for (int k = 0; k < 64; k += 4) {
         partial0 += at(k) * decimatorTaps[k];
         partial1 += at(k + 1) * decimatorTaps[k + 1];
@@ -701,7 +698,7 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     }
     const V sum = (partial0 + partial1) + (partial2 + partial3);
     const V decimated = V(0.25) * sum;
-    history.processed.readIndex = (n + 4) & kMask;
+    history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
     for (int lane = 0; lane < 2; ++lane) {
         FilterStage& f = *stages[lane];
         f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;

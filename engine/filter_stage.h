@@ -91,8 +91,8 @@ struct FilterStage {
         using Lanes = simd::Double2;
         // Positions follow the left stage's ring indices; the right stage's
         // samples sit at the same distance from its own indices.
-        RingBuffer<Lanes, StageInputRing::kCapacity> input;
-        RingBuffer<Lanes, ProcessedRing::kCapacity> processed;
+        MirroredRing<Lanes, StageInputRing::kCapacity> input;
+        MirroredRing<Lanes, ProcessedRing::kCapacity> processed;
         Lanes interpolatorTaps[3][16];
         Lanes decimatorTaps[64];
         const FilterFir* fir = nullptr; // whose taps these are
