@@ -163,11 +163,12 @@ void FilterChain::processPair(double input, double filterEnvelope, const Paramet
 
     // Both channels share the pole counts and the mode.
     const double in[2] = {input, input};
+    if (s[0].highPassMode) {
+        FilterStage::runChainPair(*lowPass[0], *lowPass[1], lowPassHistory, s[0].lowPassPoles,
+                                  *highPass[0], *highPass[1], highPassHistory, s[0].highPassPoles,
+                                  p.filter_circuit, p.resonance_compensation_scaled, in, output);
+        return;
+    }
     FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, s[0].lowPassPoles,
                          p.filter_circuit, p.resonance_compensation_scaled, in, output);
-    if (s[0].highPassMode) {
-        const double lowPassed[2] = {output[0], output[1]};
-        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, s[0].highPassPoles,
-                             p.filter_circuit, 0.0, lowPassed, output);
-    }
 }

@@ -283,7 +283,12 @@ class FilterStage::HqSolvePair {
 public:
     using V = simd::Double2;
 
-    HqSolvePair(FilterStage& left, FilterStage& right) : stages{&left, &right} {
+    HqSolvePair(FilterStage& left, FilterStage& right) : stages{&left, &right} {}
+
+    // The stages' solver state into the lanes.
+    void load() {
+        const FilterStage& left = *stages[0];
+        const FilterStage& right = *stages[1];
         for (int i = 0; i < 4; ++i) {
             guess[i] = V(left.output[i], right.output[i]);
             p[i] = V(left.previousOutput[i], right.previousOutput[i]);
@@ -385,7 +390,7 @@ private:
     FilterStage* const stages[2];
     V guess[4], p[4], a[5], t[5];
     V c, k;
-    int32_t countdown[2];
+    int32_t countdown[2] = {0, 0};
     int64_t iterations[2] = {0, 0};
     int64_t cappedSteps[2] = {0, 0};
 };
@@ -535,58 +540,84 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
     return run(highPass, poles, circuit, compensation, input);
 }
 
-void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& history,
-                          bool highPass, int32_t poles, int32_t circuit, double compensation,
-                          const double input[2], double output[2]) {
-    const CircuitDrive& drive = driveOf(circuit);
+// runPair's engine sample in parts, so that the high-pass pair of "HP/LP"
+// can take the steps that do not wait for the low-pass pair's output while the
+// low-pass pair takes its own. Within one pair the parts keep run()'s
+// dependencies: a step reads the one before; the decimator reads only the
+// first step's tap; the interpolator's sums (steps 1..3) read the held input,
+// the first step only the input eight samples back.
+class FilterStage::PairRun {
+public:
     using V = simd::Double2;
-    poles = std::clamp(poles, 1, 4);
-    FilterStage* const stages[2] = {&left, &right};
-    const auto pair = [&stages](auto member) { return V(member(*stages[0]), member(*stages[1])); };
 
-    if (history.fir != left.fir) {
-        for (int phase = 0; phase < 3; ++phase)
-            for (int k = 0; k < 16; ++k)
-                history.interpolatorTaps[phase][k] = V(left.fir->interpolatorTaps[phase][k]);
-        for (int k = 0; k < 64; ++k)
-            history.decimatorTaps[k] = V(left.fir->decimatorTaps[k]);
-        history.fir = left.fir;
-    }
-    // The interleaved history follows the stages' rings unless another
-    // caller changed them (or it never followed these two).
-    if (history.stages[0] != &left || history.stages[1] != &right ||
-        history.ringWrites[0] != left.ringWrites || history.ringWrites[1] != right.ringWrites) {
-        const auto mirror = [](auto& lanes, const auto& leftRing, const auto& rightRing) {
-            constexpr int32_t kMask = lanes.kIndexMask;
-            const int32_t shift = rightRing.readIndex - leftRing.readIndex;
-            for (int32_t i = 0; i < lanes.kCapacity; ++i)
-                lanes.set(i, V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]));
-            lanes.readIndex = leftRing.readIndex;
-            lanes.writeIndex = leftRing.writeIndex;
-        };
-        mirror(history.input, left.inputRing, right.inputRing);
-        mirror(history.processed, left.processedRing, right.processedRing);
-        history.stages[0] = &left;
-        history.stages[1] = &right;
+    // Gathers the pair's state and brings the history up to date.
+    [[gnu::always_inline]] PairRun(FilterStage& left, FilterStage& right, PairHistory& history,
+                                   bool highPass, int32_t poles, int32_t circuit,
+                                   double compensation, HqSolvePair& solve)
+        : stages{&left, &right}, history(history), drive(driveOf(circuit)), highPass(highPass),
+          poles(std::clamp(poles, 1, 4)), compensation(compensation), solve(solve) {
+        if (history.fir != left.fir) {
+            for (int phase = 0; phase < 3; ++phase)
+                for (int k = 0; k < 16; ++k)
+                    history.interpolatorTaps[phase][k] = V(left.fir->interpolatorTaps[phase][k]);
+            for (int k = 0; k < 64; ++k)
+                history.decimatorTaps[k] = V(left.fir->decimatorTaps[k]);
+            history.fir = left.fir;
+        }
+        // The interleaved history follows the stages' rings unless another
+        // caller changed them (or it never followed these two).
+        if (history.stages[0] != &left || history.stages[1] != &right ||
+            history.ringWrites[0] != left.ringWrites || history.ringWrites[1] != right.ringWrites) {
+            const auto mirror = [](auto& lanes, const auto& leftRing, const auto& rightRing) {
+                constexpr int32_t kMask = lanes.kIndexMask;
+                const int32_t shift = rightRing.readIndex - leftRing.readIndex;
+                for (int32_t i = 0; i < lanes.kCapacity; ++i)
+                    lanes.set(i, V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]));
+                lanes.readIndex = leftRing.readIndex;
+                lanes.writeIndex = leftRing.writeIndex;
+            };
+            mirror(history.input, left.inputRing, right.inputRing);
+            mirror(history.processed, left.processedRing, right.processedRing);
+            history.stages[0] = &left;
+            history.stages[1] = &right;
+        }
+        // The held input goes where the read index is; the first sub-sample
+        // is the input eight samples before it, at hand before it is held.
+        upToNewest = history.input.from(history.input.readIndex);
+        xs[0] = upToNewest[-8];
+
+        if (drive.hq) {
+            // HQ keeps its own state and starting guess in output.
+            solve.load();
+            return;
+        }
+        const auto pair = [this](auto member) { return V(member(*stages[0]), member(*stages[1])); };
+        for (int i = 0; i < 4; ++i) {
+            state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
+            cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
+        }
+        stageGain = pair([](const FilterStage& f) { return f.stageGain; });
+        feedback = pair([](const FilterStage& f) { return f.feedback; });
+        feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
     }
 
-    // The held input, pushed to each stage's ring as run() pushes it.
-    double held[2];
-    for (int lane = 0; lane < 2; ++lane) {
-        held[lane] = input[lane] * 1.15 * drive.inputFactor + 0.0001;
-        stages[lane]->inputRing.push(held[lane]);
+    // The input of this engine sample, pushed to each stage's ring as run()
+    // pushes it.
+    [[gnu::always_inline]] void hold(const double input[2]) {
+        double held[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            held[lane] = input[lane] * 1.15 * drive.inputFactor + 0.0001;
+            stages[lane]->inputRing.push(held[lane]);
+            stages[lane]->inputRing.pop();
+        }
+        history.input.push(V(held[0], held[1]));
+        history.input.pop();
     }
-    history.input.push(V(held[0], held[1]));
 
-    // upsample4 in lanes; the four sub-samples stay here instead of passing
-    // through the upsampled rings, which run() empties within each call. The
-    // first is the input eight samples back, at hand at once; the others'
-    // sums are taken once the first step is under way (interpolate), so that
-    // they run in the shadow of its chain instead of ahead of it.
-    V xs[4];
-    const V* upToNewest = history.input.from(history.input.readIndex);
-    xs[0] = upToNewest[-8];
-    const auto interpolate = [&xs, upToNewest, &history] {
+    // upsample4's other three sub-samples, in lanes; they stay here instead
+    // of passing through the upsampled rings, which run() empties within
+    // each call.
+    [[gnu::always_inline]] void interpolate() {
         const auto& taps = history.interpolatorTaps;
         V quarter, half, threeQuarters;
         for (int k = 0; k < 16; ++k) {
@@ -598,31 +629,101 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         xs[1] = quarter;
         xs[2] = half;
         xs[3] = threeQuarters;
-    };
-    left.inputRing.pop();
-    right.inputRing.pop();
-    history.input.pop();
-
-    // ladderStep in lanes.
-    V state[4], cascadeGain[4];
-    for (int i = 0; i < 4; ++i) {
-        state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
-        cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
     }
-    const V stageGain = pair([](const FilterStage& f) { return f.stageGain; });
-    const V feedback = pair([](const FilterStage& f) { return f.feedback; });
-    const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
-    const V feedbackFactor(drive.feedbackFactor);
-    // sum * 1 is sum: the circuits whose factor is 1 skip a multiply on the
-    // loop's critical path.
-    const bool unitFeedbackFactor = drive.feedbackFactor == 1.0;
-    constexpr double kLimit = 0.77;
-    constexpr double kOverLimit = 1.0 / kLimit;
-    V y[4];
-    V taps[4];
+
+    // One oversampled step, ladderStep in lanes or hqStep in lanes (each
+    // its own function, so that neither path's registers crowd the other's),
+    // to its tap.
+    [[gnu::always_inline]] void hqStep(int n) {
+        V y[4];
+        solve.step(xs[n], y);
+        taps[n] = tapOf(xs[n], y);
+    }
+    [[gnu::always_inline]] void ladderStep(int n) {
+        V y[4];
+        {
+            // sum * 1 is sum: the circuits whose factor is 1 skip a multiply
+            // on the loop's critical path.
+            constexpr double kLimit = 0.77;
+            constexpr double kOverLimit = 1.0 / kLimit;
+            V sum;
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+                sum += cascadeGain[i] * state[i];
+            const V scaledSum = drive.feedbackFactor == 1.0 ? sum : sum * V(drive.feedbackFactor);
+            V u = (xs[n] - scaledSum * feedback) * feedbackNorm;
+            u = V(kLimit) * fastTanh(u * V(kOverLimit));
+            V a = u;
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i) {
+                const V d = (a - state[i]) * stageGain;
+                y[i] = d + state[i];
+                state[i] = y[i] + d;
+                a = y[i];
+            }
+            if (n == 3)
+                for (int i = 0; i < 4; ++i)
+                    lastOutput[i] = y[i];
+        }
+        taps[n] = tapOf(xs[n], y);
+    }
+
+    // decimate4 in lanes, after the first step: of the four new taps it reads
+    // only the first, taps[0], the rest from the processed history, where
+    // finish() puts the new ones. The pair's output to output; a lane gone
+    // infinite or NaN reads 0, and restarts from silence at finish(), as in
+    // run().
+    [[gnu::always_inline]] void decimate(double output[2]) {
+        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        const V* upToFirstNew = history.processed.from(history.processed.readIndex);
+        const V* decimatorTaps = history.decimatorTaps;
+        // The four partial sums as four named accumulators, so that they
+        // stay in registers.
+        V partial0, partial1, partial2, partial3;
+        for (int k = 0; k < 64; k += 4) {
+            partial0 += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
+            partial1 += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
+            partial2 += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
+            partial3 += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
+        }
+        const V sum = (partial0 + partial1) + (partial2 + partial3);
+        const V decimated = V(0.25) * sum;
+        history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;
+            const double out = decimated.get(lane) * drive.outputFactor;
+            output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
+            notFinite[lane] = !std::isfinite(output[lane]);
+            if (notFinite[lane]) output[lane] = 0.0;
+        }
+    }
+
+    // The state back to the stages, after the last step.
+    [[gnu::always_inline]] void finish() {
+        for (int n = 0; n < 4; ++n) {
+            for (int lane = 0; lane < 2; ++lane)
+                stages[lane]->processedRing.push(taps[n].get(lane));
+            history.processed.push(taps[n]);
+        }
+        if (drive.hq) solve.store();
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            if (!drive.hq)
+                for (int i = 0; i < 4; ++i) {
+                    f.state[i] = state[i].get(lane);
+                    f.output[i] = lastOutput[i].get(lane);
+                }
+            ++f.ringWrites;
+            history.ringWrites[lane] = f.ringWrites;
+            if (notFinite[lane]) f.clearSignal();
+        }
+    }
+
+private:
     // The low-pass tap, or the ladder's own oversampled input minus it in
     // binomial form, as run() takes it.
-    const auto tapOf = [highPass, poles](V x, const V out[4]) {
+    V tapOf(V x, const V out[4]) const {
         if (!highPass) return out[poles - 1];
         switch (poles) {
         case 1:
@@ -634,82 +735,96 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         default:
             return x - V(4.0) * out[0] + V(6.0) * out[1] - V(4.0) * out[2] + out[3];
         }
-    };
-    if (drive.hq) {
-        HqSolvePair solve(left, right);
-        for (int step = 0; step < 4; ++step) {
-            solve.step(xs[step], y);
-            taps[step] = tapOf(xs[step], y);
-            if (step == 0) interpolate();
-        }
-        solve.store();
-    } else {
-        // Unrolled whole, so that the states stay in registers from one
-        // step to the next instead of passing through memory on the loop's
-        // critical path.
-#pragma GCC unroll 4
-        for (int step = 0; step < 4; ++step) {
-            V sum;
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i)
-                sum += cascadeGain[i] * state[i];
-            const V scaledSum = unitFeedbackFactor ? sum : sum * feedbackFactor;
-            V u = (xs[step] - scaledSum * feedback) * feedbackNorm;
-            u = V(kLimit) * fastTanh(u * V(kOverLimit));
-            V a = u;
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) {
-                const V d = (a - state[i]) * stageGain;
-                y[i] = d + state[i];
-                state[i] = y[i] + d;
-                a = y[i];
-            }
-            taps[step] = tapOf(xs[step], y);
-            if (step == 0) interpolate();
-        }
     }
-    for (int lane = 0; lane < 2; ++lane) {
-        FilterStage& f = *stages[lane];
-        // HQ keeps its own state and starting guess in output.
-        if (!drive.hq)
-            for (int i = 0; i < 4; ++i) {
-                f.state[i] = state[i].get(lane);
-                f.output[i] = y[i].get(lane);
-            }
-        for (int step = 0; step < 4; ++step)
-            f.processedRing.push(taps[step].get(lane));
-    }
-    for (int step = 0; step < 4; ++step)
-        history.processed.push(taps[step]);
 
-    // decimate4 in lanes, its one output kept here as the output ring would.
-    constexpr int32_t kMask = ProcessedRing::kIndexMask;
-    const V* upToFirstNew = history.processed.from(history.processed.readIndex);
-    const V* decimatorTaps = history.decimatorTaps;
-    // The four partial sums as four named accumulators, so that they stay
-    // in registers.
-    V partial0, partial1, partial2, partial3;
-    const auto at = [upToFirstNew](int32_t back) { return upToFirstNew[-back]; };
-    for (int k = 0; k < 64; k += 4) {
-        partial0 += at(k) * decimatorTaps[k];
-        partial1 += at(k + 1) * decimatorTaps[k + 1];
-        partial2 += at(k + 2) * decimatorTaps[k + 2];
-        partial3 += at(k + 3) * decimatorTaps[k + 3];
+    FilterStage* const stages[2];
+    PairHistory& history;
+    const CircuitDrive& drive;
+    const bool highPass;
+    const int32_t poles;
+    const double compensation;
+    const V* upToNewest;
+    V xs[4];
+    V taps[4]; // into the processed histories
+    // HQ's solver, a local of the caller's: as a member of this object it
+    // measured slower (its lanes kept in memory rather than registers).
+    HqSolvePair& solve;
+    V state[4], cascadeGain[4], lastOutput[4];
+    V stageGain, feedback, feedbackNorm;
+    bool notFinite[2] = {false, false};
+};
+
+void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& history,
+                          bool highPass, int32_t poles, int32_t circuit, double compensation,
+                          const double input[2], double output[2]) {
+    if (driveOf(circuit).hq) {
+        runHqPair(left, right, history, highPass, poles, circuit, compensation, input, output);
+        return;
     }
-    const V sum = (partial0 + partial1) + (partial2 + partial3);
-    const V decimated = V(0.25) * sum;
-    history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
-    for (int lane = 0; lane < 2; ++lane) {
-        FilterStage& f = *stages[lane];
-        f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;
-        ++f.ringWrites;
-        history.ringWrites[lane] = f.ringWrites;
-        const double out = decimated.get(lane) * drive.outputFactor;
-        output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
-        // As in run(): a lane gone infinite or NaN restarts from silence.
-        if (!std::isfinite(output[lane])) {
-            f.clearSignal();
-            output[lane] = 0.0;
-        }
+    HqSolvePair unused(left, right);
+    PairRun run(left, right, history, highPass, poles, circuit, compensation, unused);
+    run.hold(input);
+    // The output is at hand after the first step; the work after it may
+    // overlap the other three.
+    run.ladderStep(0);
+    run.interpolate();
+    run.decimate(output);
+    for (int n = 1; n < 4; ++n)
+        run.ladderStep(n);
+    run.finish();
+}
+
+// A function of its own, so that its registers are allocated apart from the
+// ladder's (inlined together, HQ measured slower).
+[[gnu::noinline]] void FilterStage::runHqPair(FilterStage& left, FilterStage& right,
+                                              PairHistory& history, bool highPass, int32_t poles,
+                                              int32_t circuit, double compensation,
+                                              const double input[2], double output[2]) {
+    HqSolvePair solve(left, right);
+    PairRun run(left, right, history, highPass, poles, circuit, compensation, solve);
+    run.hold(input);
+    // One loop, not the first step apart: the solver's code is long, and one
+    // copy of it measured faster than two.
+    for (int n = 0; n < 4; ++n) {
+        run.hqStep(n);
+        if (n == 0) run.interpolate();
     }
+    run.decimate(output);
+    run.finish();
+}
+
+void FilterStage::runChainPair(FilterStage& lowLeft, FilterStage& lowRight, PairHistory& lowHistory,
+                               int32_t lowPoles, FilterStage& highLeft, FilterStage& highRight,
+                               PairHistory& highHistory, int32_t highPoles, int32_t circuit,
+                               double compensation, const double input[2], double output[2]) {
+    if (driveOf(circuit).hq) {
+        // HQ's steps are long and branch on their convergence: interleaved,
+        // the two pairs measured slower than one after the other.
+        double lowPassed[2];
+        runPair(lowLeft, lowRight, lowHistory, false, lowPoles, circuit, compensation, input,
+                lowPassed);
+        runPair(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, lowPassed, output);
+        return;
+    }
+    HqSolvePair lowSolve(lowLeft, lowRight), highSolve(highLeft, highRight);
+    PairRun low(lowLeft, lowRight, lowHistory, false, lowPoles, circuit, compensation, lowSolve);
+    PairRun high(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, highSolve);
+    // The high-pass pair's first step and output wait for nothing of this
+    // sample; its other steps wait for the low-pass pair's output, which
+    // waits only for that pair's first step.
+    low.hold(input);
+    low.ladderStep(0);
+    high.ladderStep(0);
+    low.interpolate();
+    double lowPassed[2];
+    low.decimate(lowPassed);
+    high.decimate(output);
+    high.hold(lowPassed);
+    high.interpolate();
+    for (int n = 1; n < 4; ++n) {
+        low.ladderStep(n);
+        high.ladderStep(n);
+    }
+    low.finish();
+    high.finish();
 }

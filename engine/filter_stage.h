@@ -108,6 +108,14 @@ struct FilterStage {
     static void runPair(FilterStage& left, FilterStage& right, PairHistory& history, bool highPass,
                         int32_t poles, int32_t circuit, double compensation, const double input[2],
                         double output[2]);
+    // Audio thread: runPair on the low-pass pair and then the high-pass pair
+    // of "HP/LP" (the high-pass taking the low-pass's output, with no
+    // compensation), each result runPair's bit for bit; the high-pass steps
+    // that do not wait for the low-pass output interleave with its steps.
+    static void runChainPair(FilterStage& lowLeft, FilterStage& lowRight, PairHistory& lowHistory,
+                             int32_t lowPoles, FilterStage& highLeft, FilterStage& highRight,
+                             PairHistory& highHistory, int32_t highPoles, int32_t circuit,
+                             double compensation, const double input[2], double output[2]);
     // Both of the above for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
@@ -131,6 +139,10 @@ struct FilterStage {
 private:
     class HqSolve;
     class HqSolvePair;
+    class PairRun;
+    static void runHqPair(FilterStage& left, FilterStage& right, PairHistory& history,
+                          bool highPass, int32_t poles, int32_t circuit, double compensation,
+                          const double input[2], double output[2]);
     // One oversampled step; y receives the section outputs y1..y4.
     void ladderStep(double xs, double feedbackFactor, double y[4]);
     void hqStep(double xs, double y[4]);
