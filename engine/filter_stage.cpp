@@ -761,7 +761,7 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         runHqPair(left, right, history, highPass, poles, circuit, compensation, input, output);
         return;
     }
-    HqSolvePair unused(left, right);
+    HqSolvePair unused(left, right); // the ladder has no solver to load
     PairRun run(left, right, history, highPass, poles, circuit, compensation, unused);
     run.hold(input);
     // The output is at hand after the first step; the work after it may
@@ -806,7 +806,7 @@ void FilterStage::runChainPair(FilterStage& lowLeft, FilterStage& lowRight, Pair
         runPair(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, lowPassed, output);
         return;
     }
-    HqSolvePair lowSolve(lowLeft, lowRight), highSolve(highLeft, highRight);
+    HqSolvePair lowSolve(lowLeft, lowRight), highSolve(highLeft, highRight); // unused
     PairRun low(lowLeft, lowRight, lowHistory, false, lowPoles, circuit, compensation, lowSolve);
     PairRun high(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, highSolve);
     // The high-pass pair's first step and output wait for nothing of this

@@ -116,7 +116,7 @@ struct FilterStage {
                              int32_t lowPoles, FilterStage& highLeft, FilterStage& highRight,
                              PairHistory& highHistory, int32_t highPoles, int32_t circuit,
                              double compensation, const double input[2], double output[2]);
-    // Both of the above for one engine sample.
+    // setCoefficients and run() for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
 
@@ -140,6 +140,7 @@ private:
     class HqSolve;
     class HqSolvePair;
     class PairRun;
+    // runPair for the HQ circuit.
     static void runHqPair(FilterStage& left, FilterStage& right, PairHistory& history,
                           bool highPass, int32_t poles, int32_t circuit, double compensation,
                           const double input[2], double output[2]);
