@@ -360,16 +360,21 @@ private:
         // A lane that does not take the tiny step takes one of the other two
         // ways below, which overwrite it: with no lane tiny it is not taken.
         const bool anyTiny = anyLane(tiny);
+        // With both lanes tiny, as after the first iteration they mostly are,
+        // neither other way is taken and their masks are not needed.
+        const bool bothTiny = allLanes(tiny);
         // A select by a mask set in every lane picks its first operand: with
         // both lanes active, as they mostly are, it is left off the chain.
         const bool bothActive = allLanes(active);
         for (int i = 0; i < 5; ++i) {
             const V d = b[i] - a[i];
-            const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
-            const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
             V next = anyTiny ? tanhAfterTinyStep(t[i], d) : V();
-            if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
-            if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
+            if (!bothTiny) {
+                const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
+                const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
+                if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
+                if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
+            }
             t[i] = bothActive ? next : select(active, next, t[i]);
             a[i] = bothActive ? b[i] : select(active, b[i], a[i]);
         }
