@@ -181,11 +181,12 @@ void FilterChain::processPair(double input, double filterEnvelope, const Paramet
     }
 
     const double in[2] = {input, input};
+    if (t.highPassMode) {
+        FilterStage::runChainPair(*lowPass[0], *lowPass[1], lowPassHistory, t.lowPassPoles,
+                                  *highPass[0], *highPass[1], highPassHistory, t.highPassPoles,
+                                  p.filter_circuit, p.resonance_compensation_scaled, in, output);
+        return;
+    }
     FilterStage::runPair(*lowPass[0], *lowPass[1], lowPassHistory, false, t.lowPassPoles,
                          p.filter_circuit, p.resonance_compensation_scaled, in, output);
-    if (t.highPassMode) {
-        const double lowPassed[2] = {output[0], output[1]};
-        FilterStage::runPair(*highPass[0], *highPass[1], highPassHistory, true, t.highPassPoles,
-                             p.filter_circuit, 0.0, lowPassed, output);
-    }
 }

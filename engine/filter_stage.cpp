@@ -138,6 +138,18 @@ double tanhFollowing(double t, double d, double b, bool first) {
 // evaluations, so that these small errors never add up.
 namespace {
 
+// a < b as a lane mask, for one lane (bool); two lanes compare in simd.h.
+bool lessThan(double a, double b) {
+    return a < b;
+}
+// Whether a condition holds in every lane, for one lane (bool) or two.
+bool allLanes(bool condition) {
+    return condition;
+}
+bool allLanes(simd::Double2 mask) {
+    return !anyLane(maskAndNot(simd::Double2::mask(true, true), mask));
+}
+
 // HQ's section equations and Newton's correction of them, for one stage
 // (double) or two side by side (simd::Double2) alike, with the same operations
 // in the same order, so that both give the same bits.
@@ -160,6 +172,7 @@ template <typename V> V hqResiduals(const V t[5], const V p[4], const V guess[4]
 // with the tanh values t of the iteration, the integrator gain c and the
 // feedback k.
 template <typename V> void hqNewtonCorrection(const V t[5], const V f[4], V c, V k, V delta[4]) {
+    using simd::abs;
     // dq_i/dy_i = (1 - t_i^2) / 2 for the sections; the input's q_0 falls with
     // y_4 by k times its own slope.
     V slope[5];
@@ -179,7 +192,11 @@ template <typename V> void hqNewtonCorrection(const V t[5], const V f[4], V c, V
         alpha[i] = f[i] * inverse[i] + coupling * alpha[i - 1];
         beta[i] = coupling * beta[i - 1];
     }
-    const V last = alpha[3] / (1.0 - beta[3]); // beta_4 <= 0
+    // beta_4 <= 0. Without feedback (the high-pass's k = 0) it is 0, and below
+    // 2^-54 in magnitude 1 - beta_4 rounds to 1: the division by it would
+    // return alpha_4 itself, so it is left off the iteration's chain.
+    const V last =
+        allLanes(lessThan(abs(beta[3]), V(0x1p-54))) ? alpha[3] : alpha[3] / (1.0 - beta[3]);
     for (int i = 0; i < 3; ++i)
         delta[i] = alpha[i] + beta[i] * last;
     delta[3] = last;
@@ -259,19 +276,19 @@ private:
 // HqSolve for two stages in the two lanes of a vector: every lane takes the
 // operations of HqSolve in the same order; a lane that is done, or whose tanh
 // takes another of the three ways, keeps or picks its own value by a mask, so
-// each lane's result is HqSolve's bit for bit.
+// each lane's result is HqSolve's bit for bit. It holds both stages' solver
+// state in lanes for the steps of one engine sample, so that a step's outputs
+// pass to the next step in registers; store() writes it back to the stages.
 class FilterStage::HqSolvePair {
 public:
     using V = simd::Double2;
 
-    HqSolvePair(FilterStage& left, FilterStage& right, V xs) : stages{&left, &right}, xs(xs) {
-        bool exactLane[2];
-        for (int lane = 0; lane < 2; ++lane) {
-            FilterStage& f = *stages[lane];
-            exactLane[lane] = f.hqExactCountdown == 0;
-            f.hqExactCountdown = exactLane[lane] ? kHqExactEvery - 1 : f.hqExactCountdown - 1;
-        }
-        notExact = V::mask(!exactLane[0], !exactLane[1]);
+    HqSolvePair(FilterStage& left, FilterStage& right) : stages{&left, &right} {}
+
+    // The stages' solver state into the lanes.
+    void load() {
+        const FilterStage& left = *stages[0];
+        const FilterStage& right = *stages[1];
         for (int i = 0; i < 4; ++i) {
             guess[i] = V(left.output[i], right.output[i]);
             p[i] = V(left.previousOutput[i], right.previousOutput[i]);
@@ -282,35 +299,53 @@ public:
         }
         c = V(left.hqTunedCoefficient, right.hqTunedCoefficient);
         k = V(left.feedback, right.feedback);
+        for (int lane = 0; lane < 2; ++lane)
+            countdown[lane] = stages[lane]->hqExactCountdown;
     }
 
-    void solve() {
+    // One oversampled step from the held input xs; y receives its outputs.
+    [[gnu::always_inline]] void step(V xs, V y[4]) {
+        bool exactLane[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            exactLane[lane] = countdown[lane] == 0;
+            countdown[lane] = exactLane[lane] ? kHqExactEvery - 1 : countdown[lane] - 1;
+        }
+        const V notExact = V::mask(!exactLane[0], !exactLane[1]);
+        V active = V::mask(true, true);
+        V converged = V::mask(false, false);
         constexpr int kMaxIterations = 10; // as HqSolve's
         for (int iteration = 0; iteration < kMaxIterations && anyLane(active); ++iteration)
-            iterate(iteration);
+            iterate(iteration, xs, notExact, active, converged);
+        for (int lane = 0; lane < 2; ++lane)
+            if (!converged.laneSet(lane)) ++cappedSteps[lane];
+        for (int i = 0; i < 4; ++i) {
+            y[i] = guess[i];
+            const V next = 2.0 * guess[i] - p[i];
+            p[i] = guess[i];
+            guess[i] = next;
+        }
     }
 
-    void finish(V y[4]) {
+    // The lanes back to the two stages.
+    void store() {
         for (int lane = 0; lane < 2; ++lane) {
             FilterStage& f = *stages[lane];
-            if (!converged.laneSet(lane)) ++f.hqCappedSteps;
+            for (int i = 0; i < 4; ++i) {
+                f.previousOutput[i] = p[i].get(lane);
+                f.output[i] = guess[i].get(lane);
+            }
             for (int i = 0; i < 5; ++i) {
                 f.hqArgument[i] = a[i].get(lane);
                 f.hqTanh[i] = t[i].get(lane);
             }
-        }
-        for (int i = 0; i < 4; ++i) {
-            y[i] = guess[i];
-            const V next = 2.0 * guess[i] - p[i];
-            for (int lane = 0; lane < 2; ++lane) {
-                stages[lane]->previousOutput[i] = guess[i].get(lane);
-                stages[lane]->output[i] = next.get(lane);
-            }
+            f.hqExactCountdown = countdown[lane];
+            f.hqIterations += iterations[lane];
+            f.hqCappedSteps += cappedSteps[lane];
         }
     }
 
 private:
-    void iterate(int iteration) {
+    [[gnu::always_inline]] void iterate(int iteration, V xs, V notExact, V& active, V& converged) {
         using simd::abs;
         constexpr double kOverLimit = 1.0 / kHqLimit;
         const V follow = iteration > 0 ? V::mask(true, true) : notExact;
@@ -322,36 +357,47 @@ private:
         for (int i = 0; i < 5; ++i)
             largest = max(largest, abs(b[i] - a[i]));
         const V tiny = maskAnd(follow, lessThan(largest, V(kTinyStep)));
+        // A lane that does not take the tiny step takes one of the other two
+        // ways below, which overwrite it: with no lane tiny it is not taken.
+        const bool anyTiny = anyLane(tiny);
+        // With both lanes tiny, as after the first iteration they mostly are,
+        // neither other way is taken and their masks are not needed.
+        const bool bothTiny = allLanes(tiny);
+        // A select by a mask set in every lane picks its first operand: with
+        // both lanes active, as they mostly are, it is left off the chain.
+        const bool bothActive = allLanes(active);
         for (int i = 0; i < 5; ++i) {
             const V d = b[i] - a[i];
-            const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
-            const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
-            V next = tanhAfterTinyStep(t[i], d);
-            if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
-            if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
-            t[i] = select(active, next, t[i]);
-            a[i] = select(active, b[i], a[i]);
+            V next = anyTiny ? tanhAfterTinyStep(t[i], d) : V();
+            if (!bothTiny) {
+                const V small = maskAndNot(maskAnd(follow, lessThan(abs(d), V(kSmallStep))), tiny);
+                const V full = maskAndNot(maskAndNot(V::mask(true, true), tiny), small);
+                if (anyLane(small)) next = select(small, tanhAfterSmallStep(t[i], d), next);
+                if (anyLane(full)) next = select(full, fastTanh(b[i]), next);
+            }
+            t[i] = bothActive ? next : select(active, next, t[i]);
+            a[i] = bothActive ? b[i] : select(active, b[i], a[i]);
         }
         V f[4];
         const V residual = hqResiduals(t, p, guess, c, f);
         for (int lane = 0; lane < 2; ++lane)
-            if (active.laneSet(lane)) ++stages[lane]->hqIterations;
+            if (active.laneSet(lane)) ++iterations[lane];
         const V solved = lessThan(residual, V(kHqTolerance));
         V delta[4];
         hqNewtonCorrection(t, f, c, k, delta);
         for (int i = 0; i < 4; ++i)
-            guess[i] = select(active, guess[i] + delta[i], guess[i]);
+            guess[i] =
+                bothActive ? guess[i] + delta[i] : select(active, guess[i] + delta[i], guess[i]);
         converged = select(active, solved, converged);
         active = maskAndNot(active, solved);
     }
 
     FilterStage* const stages[2];
-    const V xs;
     V guess[4], p[4], a[5], t[5];
     V c, k;
-    V notExact;
-    V active = V::mask(true, true);
-    V converged = V::mask(false, false);
+    int32_t countdown[2] = {0, 0};
+    int64_t iterations[2] = {0, 0};
+    int64_t cappedSteps[2] = {0, 0};
 };
 
 void FilterStage::hqStep(double xs, double y[4]) {
@@ -499,93 +545,190 @@ double FilterStage::process(bool highPass, int32_t poles, int32_t circuit, doubl
     return run(highPass, poles, circuit, compensation, input);
 }
 
-void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& history,
-                          bool highPass, int32_t poles, int32_t circuit, double compensation,
-                          const double input[2], double output[2]) {
-    const CircuitDrive& drive = driveOf(circuit);
+// runPair's engine sample in parts, so that the high-pass pair of "HP/LP"
+// can take the steps that do not wait for the low-pass pair's output while the
+// low-pass pair takes its own. Within one pair the parts keep run()'s
+// dependencies: a step reads the one before; the decimator reads only the
+// first step's tap; the interpolator's sums (steps 1..3) read the held input,
+// the first step only the input eight samples back.
+class FilterStage::PairRun {
+public:
     using V = simd::Double2;
-    poles = std::clamp(poles, 1, 4);
-    FilterStage* const stages[2] = {&left, &right};
-    const auto pair = [&stages](auto member) { return V(member(*stages[0]), member(*stages[1])); };
 
-    if (history.fir != left.fir) {
-        for (int phase = 0; phase < 3; ++phase)
-            for (int k = 0; k < 16; ++k)
-                history.interpolatorTaps[phase][k] = V(left.fir->interpolatorTaps[phase][k]);
-        for (int k = 0; k < 64; ++k)
-            history.decimatorTaps[k] = V(left.fir->decimatorTaps[k]);
-        history.fir = left.fir;
-    }
-    // The interleaved history follows the stages' rings unless another
-    // caller changed them (or it never followed these two).
-    if (history.stages[0] != &left || history.stages[1] != &right ||
-        history.ringWrites[0] != left.ringWrites || history.ringWrites[1] != right.ringWrites) {
-        const auto mirror = [](auto& lanes, const auto& leftRing, const auto& rightRing) {
-            constexpr int32_t kMask = lanes.kIndexMask;
-            const int32_t shift = rightRing.readIndex - leftRing.readIndex;
-            for (int32_t i = 0; i < lanes.kCapacity; ++i)
-                lanes.buffer[i] = V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]);
-            lanes.readIndex = leftRing.readIndex;
-            lanes.writeIndex = leftRing.writeIndex;
-        };
-        mirror(history.input, left.inputRing, right.inputRing);
-        mirror(history.processed, left.processedRing, right.processedRing);
-        history.stages[0] = &left;
-        history.stages[1] = &right;
+    // Gathers the pair's state and brings the history up to date.
+    [[gnu::always_inline]] PairRun(FilterStage& left, FilterStage& right, PairHistory& history,
+                                   bool highPass, int32_t poles, int32_t circuit,
+                                   double compensation, HqSolvePair& solve)
+        : stages{&left, &right}, history(history), drive(driveOf(circuit)), highPass(highPass),
+          poles(std::clamp(poles, 1, 4)), compensation(compensation), solve(solve) {
+        if (history.fir != left.fir) {
+            for (int phase = 0; phase < 3; ++phase)
+                for (int k = 0; k < 16; ++k)
+                    history.interpolatorTaps[phase][k] = V(left.fir->interpolatorTaps[phase][k]);
+            for (int k = 0; k < 64; ++k)
+                history.decimatorTaps[k] = V(left.fir->decimatorTaps[k]);
+            history.fir = left.fir;
+        }
+        // The interleaved history follows the stages' rings unless another
+        // caller changed them (or it never followed these two).
+        if (history.stages[0] != &left || history.stages[1] != &right ||
+            history.ringWrites[0] != left.ringWrites || history.ringWrites[1] != right.ringWrites) {
+            const auto mirror = [](auto& lanes, const auto& leftRing, const auto& rightRing) {
+                constexpr int32_t kMask = lanes.kIndexMask;
+                const int32_t shift = rightRing.readIndex - leftRing.readIndex;
+                for (int32_t i = 0; i < lanes.kCapacity; ++i)
+                    lanes.set(i, V(leftRing.buffer[i], rightRing.buffer[(i + shift) & kMask]));
+                lanes.readIndex = leftRing.readIndex;
+                lanes.writeIndex = leftRing.writeIndex;
+            };
+            mirror(history.input, left.inputRing, right.inputRing);
+            mirror(history.processed, left.processedRing, right.processedRing);
+            history.stages[0] = &left;
+            history.stages[1] = &right;
+        }
+        // The held input goes where the read index is; the first sub-sample
+        // is the input eight samples before it, at hand before it is held.
+        upToNewest = history.input.from(history.input.readIndex);
+        xs[0] = upToNewest[-8];
+
+        if (drive.hq) {
+            // HQ keeps its own state and starting guess in output.
+            solve.load();
+            return;
+        }
+        const auto pair = [this](auto member) { return V(member(*stages[0]), member(*stages[1])); };
+        for (int i = 0; i < 4; ++i) {
+            state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
+            cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
+        }
+        stageGain = pair([](const FilterStage& f) { return f.stageGain; });
+        feedback = pair([](const FilterStage& f) { return f.feedback; });
+        feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
     }
 
-    // The held input, pushed to each stage's ring as run() pushes it.
-    double held[2];
-    for (int lane = 0; lane < 2; ++lane) {
-        held[lane] = input[lane] * 1.15 * drive.inputFactor + 0.0001;
-        stages[lane]->inputRing.push(held[lane]);
+    // The input of this engine sample, pushed to each stage's ring as run()
+    // pushes it.
+    [[gnu::always_inline]] void hold(const double input[2]) {
+        double held[2];
+        for (int lane = 0; lane < 2; ++lane) {
+            held[lane] = input[lane] * 1.15 * drive.inputFactor + 0.0001;
+            stages[lane]->inputRing.push(held[lane]);
+            stages[lane]->inputRing.pop();
+        }
+        history.input.push(V(held[0], held[1]));
+        history.input.pop();
     }
-    history.input.push(V(held[0], held[1]));
 
-    // upsample4 in lanes; the four sub-samples stay here instead of passing
-    // through the upsampled rings, which run() empties within each call.
-    V xs[4];
-    {
-        constexpr int32_t kMask = StageInputRing::kIndexMask;
-        const V* lanes = history.input.buffer.get();
-        const int32_t n = history.input.readIndex;
+    // upsample4's other three sub-samples, in lanes; they stay here instead
+    // of passing through the upsampled rings, which run() empties within
+    // each call.
+    [[gnu::always_inline]] void interpolate() {
         const auto& taps = history.interpolatorTaps;
         V quarter, half, threeQuarters;
         for (int k = 0; k < 16; ++k) {
-            const V x = lanes[(n - k) & kMask];
+            const V x = upToNewest[-k];
             quarter += x * taps[0][k];
             half += x * taps[1][k];
             threeQuarters += x * taps[2][k];
         }
-        xs[0] = lanes[(n - 8) & kMask];
         xs[1] = quarter;
         xs[2] = half;
         xs[3] = threeQuarters;
-        left.inputRing.pop();
-        right.inputRing.pop();
-        history.input.pop();
     }
 
-    // ladderStep in lanes.
-    V state[4], cascadeGain[4];
-    for (int i = 0; i < 4; ++i) {
-        state[i] = pair([i](const FilterStage& f) { return f.state[i]; });
-        cascadeGain[i] = pair([i](const FilterStage& f) { return f.cascadeGain[i]; });
+    // One oversampled step, ladderStep in lanes or hqStep in lanes (each
+    // its own function, so that neither path's registers crowd the other's),
+    // to its tap.
+    [[gnu::always_inline]] void hqStep(int n) {
+        V y[4];
+        solve.step(xs[n], y);
+        taps[n] = tapOf(xs[n], y);
     }
-    const V stageGain = pair([](const FilterStage& f) { return f.stageGain; });
-    const V feedback = pair([](const FilterStage& f) { return f.feedback; });
-    const V feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
-    const V feedbackFactor(drive.feedbackFactor);
-    // sum * 1 is sum: the circuits whose factor is 1 skip a multiply on the
-    // loop's critical path.
-    const bool unitFeedbackFactor = drive.feedbackFactor == 1.0;
-    constexpr double kLimit = 0.77;
-    constexpr double kOverLimit = 1.0 / kLimit;
-    V y[4];
-    V taps[4];
+    [[gnu::always_inline]] void ladderStep(int n) {
+        V y[4];
+        {
+            // sum * 1 is sum: the circuits whose factor is 1 skip a multiply
+            // on the loop's critical path.
+            constexpr double kLimit = 0.77;
+            constexpr double kOverLimit = 1.0 / kLimit;
+            V sum;
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i)
+                sum += cascadeGain[i] * state[i];
+            const V scaledSum = drive.feedbackFactor == 1.0 ? sum : sum * V(drive.feedbackFactor);
+            V u = (xs[n] - scaledSum * feedback) * feedbackNorm;
+            u = V(kLimit) * fastTanh(u * V(kOverLimit));
+            V a = u;
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i) {
+                const V d = (a - state[i]) * stageGain;
+                y[i] = d + state[i];
+                state[i] = y[i] + d;
+                a = y[i];
+            }
+            if (n == 3)
+                for (int i = 0; i < 4; ++i)
+                    lastOutput[i] = y[i];
+        }
+        taps[n] = tapOf(xs[n], y);
+    }
+
+    // decimate4 in lanes, after the first step: of the four new taps it reads
+    // only the first, taps[0], the rest from the processed history, where
+    // finish() puts the new ones. The pair's output to output; a lane gone
+    // infinite or NaN reads 0, and restarts from silence at finish(), as in
+    // run().
+    [[gnu::always_inline]] void decimate(double output[2]) {
+        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        const V* upToFirstNew = history.processed.from(history.processed.readIndex);
+        const V* decimatorTaps = history.decimatorTaps;
+        // The four partial sums as four named accumulators, so that they
+        // stay in registers.
+        V partial0, partial1, partial2, partial3;
+        for (int k = 0; k < 64; k += 4) {
+            partial0 += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
+            partial1 += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
+            partial2 += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
+            partial3 += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
+        }
+        const V sum = (partial0 + partial1) + (partial2 + partial3);
+        const V decimated = V(0.25) * sum;
+        history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;
+            const double out = decimated.get(lane) * drive.outputFactor;
+            output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
+            notFinite[lane] = !std::isfinite(output[lane]);
+            if (notFinite[lane]) output[lane] = 0.0;
+        }
+    }
+
+    // The state back to the stages, after the last step.
+    [[gnu::always_inline]] void finish() {
+        for (int n = 0; n < 4; ++n) {
+            for (int lane = 0; lane < 2; ++lane)
+                stages[lane]->processedRing.push(taps[n].get(lane));
+            history.processed.push(taps[n]);
+        }
+        if (drive.hq) solve.store();
+        for (int lane = 0; lane < 2; ++lane) {
+            FilterStage& f = *stages[lane];
+            if (!drive.hq)
+                for (int i = 0; i < 4; ++i) {
+                    f.state[i] = state[i].get(lane);
+                    f.output[i] = lastOutput[i].get(lane);
+                }
+            ++f.ringWrites;
+            history.ringWrites[lane] = f.ringWrites;
+            if (notFinite[lane]) f.clearSignal();
+        }
+    }
+
+private:
     // The low-pass tap, or the ladder's own oversampled input minus it in
     // binomial form, as run() takes it.
-    const auto tapOf = [highPass, poles](V x, const V out[4]) {
+    V tapOf(V x, const V out[4]) const {
         if (!highPass) return out[poles - 1];
         switch (poles) {
         case 1:
@@ -597,81 +740,96 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
         default:
             return x - V(4.0) * out[0] + V(6.0) * out[1] - V(4.0) * out[2] + out[3];
         }
-    };
-    if (drive.hq) {
-        for (int step = 0; step < 4; ++step) {
-            HqSolvePair solve(left, right, xs[step]);
-            solve.solve();
-            solve.finish(y);
-            taps[step] = tapOf(xs[step], y);
-        }
-    } else {
-        // Unrolled whole, so that the states stay in registers from one
-        // step to the next instead of passing through memory on the loop's
-        // critical path.
-#pragma GCC unroll 4
-        for (int step = 0; step < 4; ++step) {
-            V sum;
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i)
-                sum += cascadeGain[i] * state[i];
-            const V scaledSum = unitFeedbackFactor ? sum : sum * feedbackFactor;
-            V u = (xs[step] - scaledSum * feedback) * feedbackNorm;
-            u = V(kLimit) * fastTanh(u * V(kOverLimit));
-            V a = u;
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) {
-                const V d = (a - state[i]) * stageGain;
-                y[i] = d + state[i];
-                state[i] = y[i] + d;
-                a = y[i];
-            }
-            taps[step] = tapOf(xs[step], y);
-        }
     }
-    for (int lane = 0; lane < 2; ++lane) {
-        FilterStage& f = *stages[lane];
-        // HQ keeps its own state and starting guess in output.
-        if (!drive.hq)
-            for (int i = 0; i < 4; ++i) {
-                f.state[i] = state[i].get(lane);
-                f.output[i] = y[i].get(lane);
-            }
-        for (int step = 0; step < 4; ++step)
-            f.processedRing.push(taps[step].get(lane));
-    }
-    for (int step = 0; step < 4; ++step)
-        history.processed.push(taps[step]);
 
-    // decimate4 in lanes, its one output kept here as the output ring would.
-    constexpr int32_t kMask = ProcessedRing::kIndexMask;
-    const V* lanes = history.processed.buffer.get();
-    const int32_t n = history.processed.readIndex;
-    const V* decimatorTaps = history.decimatorTaps;
-    // The four partial sums as four named accumulators, so that they stay
-    // in registers.
-    V partial0, partial1, partial2, partial3;
-    const auto at = [lanes, n](int32_t back) { return lanes[(n - back) & kMask]; };
-    for (int k = 0; k < 64; k += 4) {
-        partial0 += at(k) * decimatorTaps[k];
-        partial1 += at(k + 1) * decimatorTaps[k + 1];
-        partial2 += at(k + 2) * decimatorTaps[k + 2];
-        partial3 += at(k + 3) * decimatorTaps[k + 3];
+    FilterStage* const stages[2];
+    PairHistory& history;
+    const CircuitDrive& drive;
+    const bool highPass;
+    const int32_t poles;
+    const double compensation;
+    const V* upToNewest;
+    V xs[4];
+    V taps[4]; // into the processed histories
+    // HQ's solver, a local of the caller's: as a member of this object it
+    // measured slower (its lanes kept in memory rather than registers).
+    HqSolvePair& solve;
+    V state[4], cascadeGain[4], lastOutput[4];
+    V stageGain, feedback, feedbackNorm;
+    bool notFinite[2] = {false, false};
+};
+
+void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& history,
+                          bool highPass, int32_t poles, int32_t circuit, double compensation,
+                          const double input[2], double output[2]) {
+    if (driveOf(circuit).hq) {
+        runHqPair(left, right, history, highPass, poles, circuit, compensation, input, output);
+        return;
     }
-    const V sum = (partial0 + partial1) + (partial2 + partial3);
-    const V decimated = V(0.25) * sum;
-    history.processed.readIndex = (n + 4) & kMask;
-    for (int lane = 0; lane < 2; ++lane) {
-        FilterStage& f = *stages[lane];
-        f.processedRing.readIndex = (f.processedRing.readIndex + 4) & kMask;
-        ++f.ringWrites;
-        history.ringWrites[lane] = f.ringWrites;
-        const double out = decimated.get(lane) * drive.outputFactor;
-        output[lane] = out * (1.0 + compensation * 0.02 * f.appliedResonance);
-        // As in run(): a lane gone infinite or NaN restarts from silence.
-        if (!std::isfinite(output[lane])) {
-            f.clearSignal();
-            output[lane] = 0.0;
-        }
+    HqSolvePair unused(left, right); // the ladder has no solver to load
+    PairRun run(left, right, history, highPass, poles, circuit, compensation, unused);
+    run.hold(input);
+    // The output is at hand after the first step; the work after it may
+    // overlap the other three.
+    run.ladderStep(0);
+    run.interpolate();
+    run.decimate(output);
+    for (int n = 1; n < 4; ++n)
+        run.ladderStep(n);
+    run.finish();
+}
+
+// A function of its own, so that its registers are allocated apart from the
+// ladder's (inlined together, HQ measured slower).
+[[gnu::noinline]] void FilterStage::runHqPair(FilterStage& left, FilterStage& right,
+                                              PairHistory& history, bool highPass, int32_t poles,
+                                              int32_t circuit, double compensation,
+                                              const double input[2], double output[2]) {
+    HqSolvePair solve(left, right);
+    PairRun run(left, right, history, highPass, poles, circuit, compensation, solve);
+    run.hold(input);
+    // One loop, not the first step apart: the solver's code is long, and one
+    // copy of it measured faster than two.
+    for (int n = 0; n < 4; ++n) {
+        run.hqStep(n);
+        if (n == 0) run.interpolate();
     }
+    run.decimate(output);
+    run.finish();
+}
+
+void FilterStage::runChainPair(FilterStage& lowLeft, FilterStage& lowRight, PairHistory& lowHistory,
+                               int32_t lowPoles, FilterStage& highLeft, FilterStage& highRight,
+                               PairHistory& highHistory, int32_t highPoles, int32_t circuit,
+                               double compensation, const double input[2], double output[2]) {
+    if (driveOf(circuit).hq) {
+        // HQ's steps are long and branch on their convergence: interleaved,
+        // the two pairs measured slower than one after the other.
+        double lowPassed[2];
+        runPair(lowLeft, lowRight, lowHistory, false, lowPoles, circuit, compensation, input,
+                lowPassed);
+        runPair(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, lowPassed, output);
+        return;
+    }
+    HqSolvePair lowSolve(lowLeft, lowRight), highSolve(highLeft, highRight); // unused
+    PairRun low(lowLeft, lowRight, lowHistory, false, lowPoles, circuit, compensation, lowSolve);
+    PairRun high(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, highSolve);
+    // The high-pass pair's first step and output wait for nothing of this
+    // sample; its other steps wait for the low-pass pair's output, which
+    // waits only for that pair's first step.
+    low.hold(input);
+    low.ladderStep(0);
+    high.ladderStep(0);
+    low.interpolate();
+    double lowPassed[2];
+    low.decimate(lowPassed);
+    high.decimate(output);
+    high.hold(lowPassed);
+    high.interpolate();
+    for (int n = 1; n < 4; ++n) {
+        low.ladderStep(n);
+        high.ladderStep(n);
+    }
+    low.finish();
+    high.finish();
 }

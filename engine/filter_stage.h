@@ -91,8 +91,8 @@ struct FilterStage {
         using Lanes = simd::Double2;
         // Positions follow the left stage's ring indices; the right stage's
         // samples sit at the same distance from its own indices.
-        RingBuffer<Lanes, StageInputRing::kCapacity> input;
-        RingBuffer<Lanes, ProcessedRing::kCapacity> processed;
+        MirroredRing<Lanes, StageInputRing::kCapacity> input;
+        MirroredRing<Lanes, ProcessedRing::kCapacity> processed;
         Lanes interpolatorTaps[3][16];
         Lanes decimatorTaps[64];
         const FilterFir* fir = nullptr; // whose taps these are
@@ -108,7 +108,15 @@ struct FilterStage {
     static void runPair(FilterStage& left, FilterStage& right, PairHistory& history, bool highPass,
                         int32_t poles, int32_t circuit, double compensation, const double input[2],
                         double output[2]);
-    // Both of the above for one engine sample.
+    // Audio thread: runPair on the low-pass pair and then the high-pass pair
+    // of "HP/LP" (the high-pass taking the low-pass's output, with no
+    // compensation), each result runPair's bit for bit; the high-pass steps
+    // that do not wait for the low-pass output interleave with its steps.
+    static void runChainPair(FilterStage& lowLeft, FilterStage& lowRight, PairHistory& lowHistory,
+                             int32_t lowPoles, FilterStage& highLeft, FilterStage& highRight,
+                             PairHistory& highHistory, int32_t highPoles, int32_t circuit,
+                             double compensation, const double input[2], double output[2]);
+    // setCoefficients and run() for one engine sample.
     double process(bool highPass, int32_t poles, int32_t circuit, double cutoffHz, double resonance,
                    double compensation, double input);
 
@@ -131,6 +139,11 @@ struct FilterStage {
 private:
     class HqSolve;
     class HqSolvePair;
+    class PairRun;
+    // runPair for the HQ circuit.
+    static void runHqPair(FilterStage& left, FilterStage& right, PairHistory& history,
+                          bool highPass, int32_t poles, int32_t circuit, double compensation,
+                          const double input[2], double output[2]);
     // One oversampled step; y receives the section outputs y1..y4.
     void ladderStep(double xs, double feedbackFactor, double y[4]);
     void hqStep(double xs, double y[4]);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -447,6 +449,74 @@ TEST(FilterStage, HqSolvesItsStepEquationsToConvergence) {
             // at the tolerance would add up to 1e-9 over this signal.
             EXPECT_LT(largestError, 1e-10 * std::max(largestOutput, 1e-3)) << label;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FilterStage, ChainedPairsAreEachStageRunAloneBitForBit) {
+    // Each circuit kind with pole counts apart, resonance past the onset and
+    // the channels' cutoffs apart; midway one low-pass lane goes NaN, which
+    // must restart that stage from silence and hand its high-pass a 0, as
+    // each stage run alone does.
+    struct Case {
+        int32_t circuit, lowPoles, highPoles;
+    };
+    const Case cases[] = {{kStandard, 4, 4}, {kStandard, 2, 1}, {kHq, 4, 3},
+                          {kHq, 1, 2},       {kDriveI, 3, 2},   {kDriveIII, 1, 4}};
+    constexpr int kPoisonedSample = 700;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : cases) {
+        const std::string label = "circuit " + std::to_string(c.circuit) + ", poles " +
+                                  std::to_string(c.lowPoles) + "/" + std::to_string(c.highPoles);
+        // Set 0 runs each stage alone in channel order, set 1 both pairs chained.
+        std::unique_ptr<FilterStage> low[2][2], high[2][2];
+        FilterStage::PairHistory lowHistory, highHistory;
+        for (int set = 0; set < 2; ++set)
+            for (int channel = 0; channel < 2; ++channel) {
+                low[set][channel] = std::make_unique<FilterStage>();
+                high[set][channel] = std::make_unique<FilterStage>();
+            }
+        double last = 0.0;
+        for (int n = 0; n < 1500; ++n) {
+            const double x = 0.8 * std::sin(n * 0.045) + 0.2 * std::sin(n * 0.31);
+            const double lowHz[2] = {900.0 + 400.0 * std::sin(n * 0.003), 2500.0};
+            const double highHz[2] = {120.0, 300.0 + 100.0 * std::sin(n * 0.005)};
+            const double in[2] = {x, x};
+            double out[2][2]; // [set][channel]
+            for (int set = 0; set < 2; ++set) {
+                for (int channel = 0; channel < 2; ++channel) {
+                    low[set][channel]->setCoefficients(c.circuit, lowHz[channel], 9.5);
+                    high[set][channel]->setCoefficients(c.circuit, highHz[channel], 0.0);
+                }
+                if (n == kPoisonedSample) {
+                    low[set][0]->state[0] = nan;  // the ladder's
+                    low[set][0]->output[0] = nan; // HQ's starting guess
+                }
+            }
+            for (int channel = 0; channel < 2; ++channel) {
+                const double lowPassed = low[0][channel]->run(false, c.lowPoles, c.circuit, 3.0, x);
+                out[0][channel] =
+                    high[0][channel]->run(true, c.highPoles, c.circuit, 0.0, lowPassed);
+            }
+            FilterStage::runChainPair(*low[1][0], *low[1][1], lowHistory, c.lowPoles, *high[1][0],
+                                      *high[1][1], highHistory, c.highPoles, c.circuit, 3.0, in,
+                                      out[1]);
+            for (int channel = 0; channel < 2; ++channel)
+                ASSERT_EQ(std::memcmp(&out[0][channel], &out[1][channel], sizeof(double)), 0)
+                    << label << ", channel " << channel << ", sample " << n;
+            last = out[1][0];
+            if (n == kPoisonedSample) {
+                // The poisoned stage restarted from silence in both.
+                for (int set = 0; set < 2; ++set) {
+                    EXPECT_EQ(low[set][0]->state[0], 0.0) << label;
+                    EXPECT_EQ(low[set][0]->output[0], 0.0) << label;
+                }
+            }
+        }
+        EXPECT_NE(last, 0.0) << label; // sound again after the restart
     }
 }
 
