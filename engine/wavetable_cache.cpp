@@ -176,20 +176,24 @@ simd::Float4 WavetableCache::readCurrentLanes(const EngineFrame& phase) const {
     return read(currentTable, phase);
 }
 
+simd::Float4 WavetableCache::readFromAndAdvance(const float* const* tables, EngineFrame& phase,
+                                                simd::Float4 increment, simd::Float4 modulation,
+                                                EngineFrame& smoothedIncrement) const {
+    const simd::Float4 value = read(tables, phase);
+    advance(phase, increment, modulation, smoothedIncrement);
+    return value;
+}
+
 simd::Float4 WavetableCache::readAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
                                                  simd::Float4 modulation,
                                                  EngineFrame& smoothedIncrement) const {
-    const simd::Float4 value = read(currentTable, phase);
-    advance(phase, increment, modulation, smoothedIncrement);
-    return value;
+    return readFromAndAdvance(currentTable, phase, increment, modulation, smoothedIncrement);
 }
 
 simd::Float4 WavetableCache::readPreviousAndAdvanceLanes(EngineFrame& phase, simd::Float4 increment,
                                                          simd::Float4 modulation,
                                                          EngineFrame& smoothedIncrement) const {
-    const simd::Float4 value = read(previousTable, phase);
-    advance(phase, increment, modulation, smoothedIncrement);
-    return value;
+    return readFromAndAdvance(previousTable, phase, increment, modulation, smoothedIncrement);
 }
 
 namespace {

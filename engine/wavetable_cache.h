@@ -132,4 +132,8 @@ private:
     simd::Float4 read(const float* const* tables, const EngineFrame& phase) const;
     void advance(EngineFrame& phase, simd::Float4 increment, simd::Float4 modulation,
                  EngineFrame& smoothedIncrement) const;
+    // read() from tables, then advance().
+    simd::Float4 readFromAndAdvance(const float* const* tables, EngineFrame& phase,
+                                    simd::Float4 increment, simd::Float4 modulation,
+                                    EngineFrame& smoothedIncrement) const;
 };
