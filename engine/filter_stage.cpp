@@ -679,19 +679,26 @@ public:
     // infinite or NaN reads 0, and restarts from silence at finish(), as in
     // run().
     [[gnu::always_inline]] void decimate(double output[2]) {
-        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        decimateSums(0, 64);
+        decimateOutput(output);
+    }
+    // decimate's sums over the taps from..to-1 (multiples of four), in the
+    // order decimate takes them, so that they may be taken in runs between
+    // the steps.
+    [[gnu::always_inline]] void decimateSums(int from, int to) {
         const V* upToFirstNew = history.processed.from(history.processed.readIndex);
         const V* decimatorTaps = history.decimatorTaps;
-        // The four partial sums as four named accumulators, so that they
-        // stay in registers.
-        V partial0, partial1, partial2, partial3;
-        for (int k = 0; k < 64; k += 4) {
-            partial0 += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
-            partial1 += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
-            partial2 += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
-            partial3 += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
+        for (int k = from; k < to; k += 4) {
+            partial[0] += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
+            partial[1] += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
+            partial[2] += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
+            partial[3] += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
         }
-        const V sum = (partial0 + partial1) + (partial2 + partial3);
+    }
+    // The pair's output from all the sums.
+    [[gnu::always_inline]] void decimateOutput(double output[2]) {
+        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        const V sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
         const V decimated = V(0.25) * sum;
         history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
         for (int lane = 0; lane < 2; ++lane) {
@@ -756,6 +763,7 @@ private:
     HqSolvePair& solve;
     V state[4], cascadeGain[4], lastOutput[4];
     V stageGain, feedback, feedbackNorm;
+    V partial[4]; // the decimator's four sums
     bool notFinite[2] = {false, false};
 };
 
@@ -769,13 +777,20 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     HqSolvePair unused(left, right); // the ladder has no solver to load
     PairRun run(left, right, history, highPass, poles, circuit, compensation, unused);
     run.hold(input);
-    // The output is at hand after the first step; the work after it may
-    // overlap the other three.
+    // The output is at hand after the first step. The decimator's sums go
+    // in runs between the later steps, each step's chain waiting on the one
+    // before: in program order next to a waiting step, a run is in the
+    // processor's window while that step is under way, rather than holding
+    // back the next step's instructions.
     run.ladderStep(0);
     run.interpolate();
-    run.decimate(output);
-    for (int n = 1; n < 4; ++n)
-        run.ladderStep(n);
+    run.decimateSums(0, 16);
+    run.ladderStep(1);
+    run.decimateSums(16, 40);
+    run.ladderStep(2);
+    run.decimateSums(40, 64);
+    run.decimateOutput(output);
+    run.ladderStep(3);
     run.finish();
 }
 
