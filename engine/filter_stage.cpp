@@ -831,20 +831,25 @@ void FilterStage::runChainPair(FilterStage& lowLeft, FilterStage& lowRight, Pair
     PairRun high(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, highSolve);
     // The high-pass pair's first step and output wait for nothing of this
     // sample; its other steps wait for the low-pass pair's output, which
-    // waits only for that pair's first step.
+    // waits only for that pair's first step. The high-pass decimator's sums
+    // go between the later steps, as in runPair.
     low.hold(input);
     low.ladderStep(0);
     high.ladderStep(0);
     low.interpolate();
     double lowPassed[2];
     low.decimate(lowPassed);
-    high.decimate(output);
     high.hold(lowPassed);
     high.interpolate();
-    for (int n = 1; n < 4; ++n) {
-        low.ladderStep(n);
-        high.ladderStep(n);
-    }
+    low.ladderStep(1);
+    high.ladderStep(1);
+    high.decimateSums(0, 24);
+    low.ladderStep(2);
+    high.ladderStep(2);
+    high.decimateSums(24, 64);
+    high.decimateOutput(output);
+    low.ladderStep(3);
+    high.ladderStep(3);
     low.finish();
     high.finish();
 }
