@@ -675,7 +675,7 @@ public:
 
     // decimate4 in lanes, after the first step: of the four new taps it reads
     // only the first, taps[0], the rest from the processed history, where
-    // finish() puts the new ones. The pair's output to output; a lane gone
+    // pushTap() puts the new ones. The pair's output to output; a lane gone
     // infinite or NaN reads 0, and restarts from silence at finish(), as in
     // run().
     [[gnu::always_inline]] void decimate(double output[2]) {
@@ -711,13 +711,20 @@ public:
         }
     }
 
+    // The next new tap into the processed histories, once its step is done.
+    // The decimator reads only older ones there: the new ones go at and
+    // after the read index.
+    [[gnu::always_inline]] void pushTap() {
+        const V tap = taps[pushedTaps++];
+        for (int lane = 0; lane < 2; ++lane)
+            stages[lane]->processedRing.push(tap.get(lane));
+        history.processed.push(tap);
+    }
+
     // The state back to the stages, after the last step.
     [[gnu::always_inline]] void finish() {
-        for (int n = 0; n < 4; ++n) {
-            for (int lane = 0; lane < 2; ++lane)
-                stages[lane]->processedRing.push(taps[n].get(lane));
-            history.processed.push(taps[n]);
-        }
+        while (pushedTaps < 4)
+            pushTap();
         if (drive.hq) solve.store();
         for (int lane = 0; lane < 2; ++lane) {
             FilterStage& f = *stages[lane];
@@ -764,6 +771,7 @@ private:
     V state[4], cascadeGain[4], lastOutput[4];
     V stageGain, feedback, feedbackNorm;
     V partial[4]; // the decimator's four sums
+    int pushedTaps = 0;
     bool notFinite[2] = {false, false};
 };
 
@@ -785,11 +793,14 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     run.ladderStep(0);
     run.interpolate();
     run.decimateSums(0, 16);
+    run.pushTap();
     run.ladderStep(1);
     run.decimateSums(16, 40);
+    run.pushTap();
     run.ladderStep(2);
     run.decimateSums(40, 64);
     run.decimateOutput(output);
+    run.pushTap();
     run.ladderStep(3);
     run.finish();
 }
