@@ -743,7 +743,20 @@ private:
     // The low-pass tap, or the ladder's own oversampled input minus it in
     // binomial form, as run() takes it.
     V tapOf(V x, const V out[4]) const {
-        if (!highPass) return out[poles - 1];
+        if (!highPass) {
+            // A constant index per case, not out[poles - 1]: the outputs stay
+            // in registers instead of going through memory at every step.
+            switch (poles) {
+            case 1:
+                return out[0];
+            case 2:
+                return out[1];
+            case 3:
+                return out[2];
+            default:
+                return out[3];
+            }
+        }
         switch (poles) {
         case 1:
             return x - out[0];
