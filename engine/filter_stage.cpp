@@ -675,23 +675,30 @@ public:
 
     // decimate4 in lanes, after the first step: of the four new taps it reads
     // only the first, taps[0], the rest from the processed history, where
-    // finish() puts the new ones. The pair's output to output; a lane gone
+    // pushTap() puts the new ones. The pair's output to output; a lane gone
     // infinite or NaN reads 0, and restarts from silence at finish(), as in
     // run().
     [[gnu::always_inline]] void decimate(double output[2]) {
-        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        decimateSums(0, 64);
+        decimateOutput(output);
+    }
+    // decimate's sums over the taps from..to-1 (multiples of four), in the
+    // order decimate takes them, so that they may be taken in runs between
+    // the steps.
+    [[gnu::always_inline]] void decimateSums(int from, int to) {
         const V* upToFirstNew = history.processed.from(history.processed.readIndex);
         const V* decimatorTaps = history.decimatorTaps;
-        // The four partial sums as four named accumulators, so that they
-        // stay in registers.
-        V partial0, partial1, partial2, partial3;
-        for (int k = 0; k < 64; k += 4) {
-            partial0 += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
-            partial1 += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
-            partial2 += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
-            partial3 += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
+        for (int k = from; k < to; k += 4) {
+            partial[0] += (k == 0 ? taps[0] : upToFirstNew[-k]) * decimatorTaps[k];
+            partial[1] += upToFirstNew[-k - 1] * decimatorTaps[k + 1];
+            partial[2] += upToFirstNew[-k - 2] * decimatorTaps[k + 2];
+            partial[3] += upToFirstNew[-k - 3] * decimatorTaps[k + 3];
         }
-        const V sum = (partial0 + partial1) + (partial2 + partial3);
+    }
+    // The pair's output from all the sums.
+    [[gnu::always_inline]] void decimateOutput(double output[2]) {
+        constexpr int32_t kMask = ProcessedRing::kIndexMask;
+        const V sum = (partial[0] + partial[1]) + (partial[2] + partial[3]);
         const V decimated = V(0.25) * sum;
         history.processed.readIndex = (history.processed.readIndex + 4) & kMask;
         for (int lane = 0; lane < 2; ++lane) {
@@ -704,13 +711,20 @@ public:
         }
     }
 
+    // The next new tap into the processed histories, once its step is done.
+    // The decimator reads only older ones there: the new ones go at and
+    // after the read index.
+    [[gnu::always_inline]] void pushTap() {
+        const V tap = taps[pushedTaps++];
+        for (int lane = 0; lane < 2; ++lane)
+            stages[lane]->processedRing.push(tap.get(lane));
+        history.processed.push(tap);
+    }
+
     // The state back to the stages, after the last step.
     [[gnu::always_inline]] void finish() {
-        for (int n = 0; n < 4; ++n) {
-            for (int lane = 0; lane < 2; ++lane)
-                stages[lane]->processedRing.push(taps[n].get(lane));
-            history.processed.push(taps[n]);
-        }
+        while (pushedTaps < 4)
+            pushTap();
         if (drive.hq) solve.store();
         for (int lane = 0; lane < 2; ++lane) {
             FilterStage& f = *stages[lane];
@@ -729,7 +743,20 @@ private:
     // The low-pass tap, or the ladder's own oversampled input minus it in
     // binomial form, as run() takes it.
     V tapOf(V x, const V out[4]) const {
-        if (!highPass) return out[poles - 1];
+        if (!highPass) {
+            // A constant index per case, not out[poles - 1]: the outputs stay
+            // in registers instead of going through memory at every step.
+            switch (poles) {
+            case 1:
+                return out[0];
+            case 2:
+                return out[1];
+            case 3:
+                return out[2];
+            default:
+                return out[3];
+            }
+        }
         switch (poles) {
         case 1:
             return x - out[0];
@@ -756,6 +783,8 @@ private:
     HqSolvePair& solve;
     V state[4], cascadeGain[4], lastOutput[4];
     V stageGain, feedback, feedbackNorm;
+    V partial[4]; // the decimator's four sums
+    int pushedTaps = 0;
     bool notFinite[2] = {false, false};
 };
 
@@ -769,13 +798,23 @@ void FilterStage::runPair(FilterStage& left, FilterStage& right, PairHistory& hi
     HqSolvePair unused(left, right); // the ladder has no solver to load
     PairRun run(left, right, history, highPass, poles, circuit, compensation, unused);
     run.hold(input);
-    // The output is at hand after the first step; the work after it may
-    // overlap the other three.
+    // The output is at hand after the first step. The decimator's sums go
+    // in runs between the later steps, each step's chain waiting on the one
+    // before: in program order next to a waiting step, a run is in the
+    // processor's window while that step is under way, rather than holding
+    // back the next step's instructions.
     run.ladderStep(0);
     run.interpolate();
-    run.decimate(output);
-    for (int n = 1; n < 4; ++n)
-        run.ladderStep(n);
+    run.decimateSums(0, 16);
+    run.pushTap();
+    run.ladderStep(1);
+    run.decimateSums(16, 40);
+    run.pushTap();
+    run.ladderStep(2);
+    run.decimateSums(40, 64);
+    run.decimateOutput(output);
+    run.pushTap();
+    run.ladderStep(3);
     run.finish();
 }
 
@@ -816,20 +855,25 @@ void FilterStage::runChainPair(FilterStage& lowLeft, FilterStage& lowRight, Pair
     PairRun high(highLeft, highRight, highHistory, true, highPoles, circuit, 0.0, highSolve);
     // The high-pass pair's first step and output wait for nothing of this
     // sample; its other steps wait for the low-pass pair's output, which
-    // waits only for that pair's first step.
+    // waits only for that pair's first step. The high-pass decimator's sums
+    // go between the later steps, as in runPair.
     low.hold(input);
     low.ladderStep(0);
     high.ladderStep(0);
     low.interpolate();
     double lowPassed[2];
     low.decimate(lowPassed);
-    high.decimate(output);
     high.hold(lowPassed);
     high.interpolate();
-    for (int n = 1; n < 4; ++n) {
-        low.ladderStep(n);
-        high.ladderStep(n);
-    }
+    low.ladderStep(1);
+    high.ladderStep(1);
+    high.decimateSums(0, 24);
+    low.ladderStep(2);
+    high.ladderStep(2);
+    high.decimateSums(24, 64);
+    high.decimateOutput(output);
+    low.ladderStep(3);
+    high.ladderStep(3);
     low.finish();
     high.finish();
 }
