@@ -120,6 +120,18 @@ inline void pumpMessages() {
         DispatchMessageA(&message);
 }
 
+// A left press and release on the spot of window's client area, with the
+// cursor placed there first, as Windows sends them; then the messages they
+// caused.
+inline void click(HWND window, POINT at) {
+    POINT screen = at;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    pumpMessages();
+}
+
 // A started plug-in with its editor open on the host's window, which stays
 // hidden unless a test brings it to the top of the desktop.
 class OpenEditor : public ::testing::Test {

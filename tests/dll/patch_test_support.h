@@ -5,6 +5,7 @@
 #pragma once
 
 #include "host/plugin_host.h"
+#include "tests/dll/editor_driving.h"
 #include "tests/dll/file_dialogs.h"
 #include "tests/dll/window_picture.h"
 
@@ -48,16 +49,7 @@ struct Instance {
     }
 
     // A left press and release with the cursor on the spot, as Windows sends it.
-    void click(POINT at) {
-        POINT screen = at;
-        ClientToScreen(window, &screen);
-        SetCursorPos(screen.x, screen.y);
-        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
+    void click(POINT at) { editor_driving::click(window, at); }
 
     // The current sound saved under path through the Save dialog; false
     // when a message box said the file could not be written.

@@ -47,11 +47,7 @@ void savePng(const Picture& picture, const char* path) {
     Gdiplus::GdiplusShutdown(token);
 }
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
+using editor_driving::pumpMessages;
 
 // Windows of one class on this thread, owned by owner (any owner if null).
 std::vector<HWND> threadWindowsOfClass(const char* className, HWND owner) {

@@ -40,11 +40,7 @@ constexpr POINT kLoadButton{605, 44};
 constexpr POINT kSaveButton{638, 44};
 constexpr POINT kBackground{5, 5}; // no control, no area of the bar
 
-void pumpMessages() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
+using editor_driving::pumpMessages;
 
 std::string patchWithCutoff(const std::string& cutoff,
                             const std::string& productId = "com.quorvane.Corvel") {
@@ -62,14 +58,7 @@ protected:
     }
 
     // A left press and release with the cursor on the spot, as Windows sends it.
-    void click(POINT at) {
-        POINT screen = at;
-        ClientToScreen(window, &screen);
-        SetCursorPos(screen.x, screen.y);
-        SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
-        SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        pumpMessages();
-    }
+    void click(POINT at) { editor_driving::click(window, at); }
     POINT onScreen(POINT at) const {
         ClientToScreen(window, &at);
         return at;
