@@ -1,11 +1,12 @@
-// tanh for the filter's ladder and HQ sections, for one lane (double) or two
+// tanh for the filter's HQ sections, for one lane (double) or two
 // (simd::Double2) alike: branch-free, with no library call, and within 2.5e-16
 // of std::tanh at every argument (tested). It follows
 //   tanh |x| = -m / (2 + m),  m = expm1(-2 |x|),
 // with expm1 from the split -2 |x| = n ln 2 + r, |r| <= ln 2 / 2, as
 // 2^n expm1(r) + (2^n - 1), and expm1(r) from its Taylor series to r^13
 // (the first term left out is below 4e-18). Near 0 expm1(r) keeps its
-// relative precision, so small arguments lose none.
+// relative precision, so small arguments lose none. The other circuits'
+// ladder takes the shorter curve of engine/rational_tanh.h instead.
 #pragma once
 
 #include "engine/simd.h"

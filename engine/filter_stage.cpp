@@ -2,6 +2,7 @@
 
 #include "engine/engine_rate.h"
 #include "engine/fast_tanh.h"
+#include "engine/rational_tanh.h"
 #include "engine/simd.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // The oversampled period, held in single precision.
 constexpr double kOversampledPeriod = static_cast<double>(1.0f / (4 * kEngineRate));
+// The soft limit on the ladder's input, 0.77 tanh(u / 0.77).
+constexpr RationalTanh kInputLimit(0.77);
 
 } // namespace
 
@@ -69,10 +72,8 @@ void FilterStage::ladderStep(double xs, double feedbackFactor, double y[4]) {
         sum += cascadeGain[i] * state[i];
     // Zero-delay feedback: the loop solved for the input of the first section,
     // then soft-limited.
-    constexpr double kLimit = 0.77;
-    constexpr double kOverLimit = 1.0 / kLimit;
     double u = (xs - sum * feedbackFactor * feedback) * feedbackNorm;
-    u = kLimit * fastTanh(u * kOverLimit);
+    u = kInputLimit(u);
     double a = u;
     for (int i = 0; i < 4; ++i) {
         const double d = (a - state[i]) * stageGain; // trapezoidal one-pole
@@ -649,15 +650,13 @@ public:
         {
             // sum * 1 is sum: the circuits whose factor is 1 skip a multiply
             // on the loop's critical path.
-            constexpr double kLimit = 0.77;
-            constexpr double kOverLimit = 1.0 / kLimit;
             V sum;
 #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i)
                 sum += cascadeGain[i] * state[i];
             const V scaledSum = drive.feedbackFactor == 1.0 ? sum : sum * V(drive.feedbackFactor);
             V u = (xs[n] - scaledSum * feedback) * feedbackNorm;
-            u = V(kLimit) * fastTanh(u * V(kOverLimit));
+            u = kInputLimit(u);
             V a = u;
 #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
