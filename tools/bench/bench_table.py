@@ -124,12 +124,18 @@ def memory_rows(entry):
             ((3, 1), "Resident memory added by one engine", entry["resident_bytes"] / 2**20, "MiB")]
 
 
-def load(path):
+def load(path, statistic=None):
+    """The rows of one results file, each from the statistic's aggregate: by
+    default the fastest repetition ("min") where the file has it, else the
+    median (the steps recorded before the fastest was kept)."""
     with open(path) as f:
         data = json.load(f)
+    if statistic is None:
+        statistic = "min" if any(e.get("aggregate_name") == "min"
+                                 for e in data["benchmarks"]) else "median"
     rows = {}
     for entry in data["benchmarks"]:
-        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != statistic:
             continue
         r = row_of(entry)
         if r is None:
@@ -155,6 +161,29 @@ def fmt(value, unit):
     if unit == "ref":
         return "%.2f" % value
     return "%.3g" % value
+
+
+def spread(results, label):
+    """The target rows of the newest step, fastest beside median, where that
+    step kept the fastest."""
+    path = os.path.join(results, label + ".json")
+    fastest = load(path)[1]
+    median = load(path, "median")[1]
+    if fastest == median or REFERENCE not in fastest:
+        return []
+    fastest, median = ratio_rows(fastest), ratio_rows(median)
+    out = ["", "## Spread of the newest step", "",
+           "The speed targets' rows of step `%s`: the fastest repetition, as in the" % label,
+           "table, and the median of the ten, each over the reference's own.", "",
+           "| Figure | Fastest (x ref) | Median (x ref) |", "|---|---:|---:|"]
+    for target in TARGETS:
+        ratio_label = "Per stereo frame over the reference: " + target[len("RTF "):]
+        if ratio_label in fastest and ratio_label in median:
+            out.append("| %s | %.2f | %.2f |" % (ratio_label[len("Per stereo frame over the "
+                                                               "reference: "):],
+                                                fastest[ratio_label][1],
+                                                median[ratio_label][1]))
+    return out
 
 
 def main():
@@ -187,7 +216,10 @@ def main():
            "RelWithDebInfo build of preset `native`);",
            "regenerate after every change that moves the figures. RTF is CPU seconds per",
            "second of audio for one engine holding a note with all three oscillators and",
-           "noise on at resonance 0.8 (lower is better); times are medians of three runs.",
+           "noise on at resonance 0.8 (lower is better). From step 12 on, a time is the",
+           "fastest of ten repetitions, taken in random order among all benchmarks, since",
+           "the machine's other work only ever slows a repetition down (the medians of",
+           "the newest step follow the table); steps 1 to 11 give medians of three runs.",
            "The whole-DLL rows play one note held for 20 s through `corvel_render` under",
            "Wine (tools/bench/dll_bench.py): CPU time of the held run minus that of a run",
            "without sound, over 20 s, so Wine's start-up and the construction drop out.",
@@ -209,9 +241,9 @@ def main():
         out.append("%d. `%s`: %s. Run %s on %s, load average %s." % (
             i + 1, label, description, context.get("date", "?"), context["machine"],
             ", ".join("%.2f" % x for x in context.get("load_avg", []))))
-    out += ["", "The machine is shared with other builds: figures of one column move by a",
-            "few percent from run to run; compare rows of one column, and steps by large",
-            "factors only.", ""]
+    out += ["", "The machine is a virtual one, shared with other work: a median moves by up",
+            "to a third from run to run, the fastest repetition by a few percent; compare",
+            "rows of one column, and steps by large factors only.", ""]
     header = "| Figure | Unit | " + " | ".join("%d" % (i + 1) for i in range(len(columns))) + " |"
     out += ["## Figures", "", "Columns are the steps above, in order.", "", header,
             "|---|---|" + "---:|" * len(columns)]
@@ -221,6 +253,7 @@ def main():
             cells.append(fmt(rows[label][1], unit) if label in rows else "")
         shown = {"x": "RTF", "ref": "x ref"}.get(unit, unit)
         out.append("| %s | %s | %s |" % (label, shown, " | ".join(cells)))
+    out += spread(results, steps[-1][0]) if steps else []
     with open(output, "w") as f:
         f.write("\n".join(out) + "\n")
 

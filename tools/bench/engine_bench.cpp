@@ -258,23 +258,38 @@ void LoadProgram(benchmark::State& state) {
     }
 }
 
+// The fastest repetition of each benchmark, beside the median: on a shared
+// machine other work only ever slows a repetition down, so the fastest is
+// the figure that compares across runs.
+double fastest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 } // namespace
 
-BENCHMARK(ReferenceLadderCost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReferenceLadderCost)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 BENCHMARK(HeldNote)
     ->ArgNames({"circuit", "mode", "fm", "rate"})
     ->ArgsProduct({{0, 1, 5, 2}, {0, 1}, {0, 1}, {44100, 96000}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 // "Default" and "FX - Blast", the heaviest factory program.
-BENCHMARK(HeldProgram)->ArgName("program")->Arg(0)->Arg(117)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeldProgram)
+    ->ArgName("program")
+    ->Arg(0)
+    ->Arg(117)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(HostBlock)
     ->ArgNames({"frames", "circuit"})
     ->ArgsProduct({{32, 512}, {0, 1}})
-    ->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(Tail)
     ->ArgNames({"silent", "circuit", "flush"})
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(Construct)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Instance)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(LoadProgram)->Unit(benchmark::kMicrosecond);
