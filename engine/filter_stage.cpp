@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -605,6 +606,7 @@ public:
         stageGain = pair([](const FilterStage& f) { return f.stageGain; });
         feedback = pair([](const FilterStage& f) { return f.feedback; });
         feedbackNorm = pair([](const FilterStage& f) { return f.feedbackNorm; });
+        withoutFeedback = left.feedback == 0.0 && right.feedback == 0.0;
     }
 
     // The input of this engine sample, pushed to each stage's ring as run()
@@ -655,7 +657,19 @@ public:
             for (int i = 0; i < 4; ++i)
                 sum += cascadeGain[i] * state[i];
             const V scaledSum = drive.feedbackFactor == 1.0 ? sum : sum * V(drive.feedbackFactor);
-            V u = (xs[n] - scaledSum * feedback) * feedbackNorm;
+            // Without feedback, as in every high-pass stage, xs - sum * 0 is
+            // xs itself wherever sum is finite and xs is not zero, so the
+            // first section's input need not wait for the last step's state:
+            // the soft limit of this step is under way while the sections of
+            // the one before still run. The test is a branch, not a select,
+            // so that the value does not wait for it either.
+            V u;
+            constexpr double kInfinity = std::numeric_limits<double>::infinity();
+            if (withoutFeedback && allLanes(maskAnd(lessThan(abs(scaledSum), V(kInfinity)),
+                                                    lessThan(V(0.0), abs(xs[n])))))
+                u = xs[n] * feedbackNorm;
+            else
+                u = (xs[n] - scaledSum * feedback) * feedbackNorm;
             u = kInputLimit(u);
             V a = u;
 #pragma GCC unroll 4
@@ -782,7 +796,8 @@ private:
     HqSolvePair& solve;
     V state[4], cascadeGain[4], lastOutput[4];
     V stageGain, feedback, feedbackNorm;
-    V partial[4]; // the decimator's four sums
+    bool withoutFeedback = false; // in both lanes
+    V partial[4];                 // the decimator's four sums
     int pushedTaps = 0;
     bool notFinite[2] = {false, false};
 };
