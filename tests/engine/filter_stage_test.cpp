@@ -460,14 +460,18 @@ TEST(FilterStage, ChainedPairsAreEachStageRunAloneBitForBit) {
     // Each circuit kind with pole counts apart, resonance past the onset and
     // the channels' cutoffs apart; midway one low-pass lane goes NaN, which
     // must restart that stage from silence and hand its high-pass a 0, as
-    // each stage run alone does.
+    // each stage run alone does. Later one section of a high-pass lane goes
+    // infinite while the others stay finite: a high-pass stage has no
+    // feedback, and its sections must still take what run() gives them.
     struct Case {
         int32_t circuit, lowPoles, highPoles;
     };
     const Case cases[] = {{kStandard, 4, 4}, {kStandard, 2, 1}, {kHq, 4, 3},
                           {kHq, 1, 2},       {kDriveI, 3, 2},   {kDriveIII, 1, 4}};
     constexpr int kPoisonedSample = 700;
+    constexpr int kOverflowedSample = 1000;
     const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
     for (const Case& c : cases) {
         const std::string label = "circuit " + std::to_string(c.circuit) + ", poles " +
                                   std::to_string(c.lowPoles) + "/" + std::to_string(c.highPoles);
@@ -494,6 +498,10 @@ TEST(FilterStage, ChainedPairsAreEachStageRunAloneBitForBit) {
                 if (n == kPoisonedSample) {
                     low[set][0]->state[0] = nan;  // the ladder's
                     low[set][0]->output[0] = nan; // HQ's starting guess
+                }
+                if (n == kOverflowedSample) {
+                    high[set][1]->state[3] = -infinity;
+                    high[set][1]->output[3] = -infinity;
                 }
             }
             for (int channel = 0; channel < 2; ++channel) {
