@@ -126,17 +126,19 @@ def memory_rows(entry):
 
 def load(path, statistic=None):
     """The rows of one results file, each from the statistic's aggregate: by
-    default the fastest repetition ("min") where the file has it, else the
-    median (the steps recorded before the fastest was kept)."""
+    default the fastest repetition ("min") of each benchmark that kept it,
+    else its median (construction and memory, and the steps recorded before
+    the fastest was kept)."""
     with open(path) as f:
         data = json.load(f)
-    if statistic is None:
-        statistic = "min" if any(e.get("aggregate_name") == "min"
-                                 for e in data["benchmarks"]) else "median"
+    with_fastest = {e.get("run_name") for e in data["benchmarks"]
+                    if e.get("aggregate_name") == "min"}
     rows = {}
     for entry in data["benchmarks"]:
-        if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != statistic:
-            continue
+        if entry.get("run_type") == "aggregate":
+            wanted = statistic or ("min" if entry.get("run_name") in with_fastest else "median")
+            if entry.get("aggregate_name") != wanted:
+                continue
         r = row_of(entry)
         if r is None:
             continue
@@ -216,10 +218,12 @@ def main():
            "RelWithDebInfo build of preset `native`);",
            "regenerate after every change that moves the figures. RTF is CPU seconds per",
            "second of audio for one engine holding a note with all three oscillators and",
-           "noise on at resonance 0.8 (lower is better). From step 12 on, a time is the",
-           "fastest of ten repetitions, taken in random order among all benchmarks, since",
-           "the machine's other work only ever slows a repetition down (the medians of",
-           "the newest step follow the table); steps 1 to 11 give medians of three runs.",
+           "noise on at resonance 0.8 (lower is better). From step 12 on, each cost of",
+           "rendering (RTF, host blocks, the reference) is the fastest of ten",
+           "repetitions, taken in random order among all benchmarks, since the machine's",
+           "other work only ever slows a repetition down (the medians of the newest step",
+           "follow the table), and each construction time the median of ten; steps 1 to",
+           "11 give medians of three runs.",
            "The whole-DLL rows play one note held for 20 s through `corvel_render` under",
            "Wine (tools/bench/dll_bench.py): CPU time of the held run minus that of a run",
            "without sound, over 20 s, so Wine's start-up and the construction drop out.",
