@@ -1,5 +1,7 @@
 #include "engine/fast_tanh.h"
 
+#include "lane_bits.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -43,18 +45,7 @@ TEST(FastTanh, WithinTwoUnitsInTheLastPlaceOfTanh) {
 }
 
 TEST(FastTanh, TwoLanesGiveTheBitsOfOne) {
-    const std::vector<double> x = arguments();
-    for (size_t i = 0; i + 1 < x.size(); i += 2) {
-        const double one[2] = {fastTanh(x[i]), fastTanh(x[i + 1])};
-        const simd::Double2 two = fastTanh(simd::Double2(x[i], x[i + 1]));
-        const simd::ScalarDouble2 plain = fastTanh(simd::ScalarDouble2(x[i], x[i + 1]));
-        for (int lane = 0; lane < 2; ++lane) {
-            ASSERT_EQ(std::bit_cast<uint64_t>(two.get(lane)), std::bit_cast<uint64_t>(one[lane]))
-                << x[i + lane];
-            ASSERT_EQ(std::bit_cast<uint64_t>(plain.get(lane)), std::bit_cast<uint64_t>(one[lane]))
-                << x[i + lane];
-        }
-    }
+    expectTwoLanesGiveTheBitsOfOne([](auto x) { return fastTanh(x); }, arguments());
 }
 
 } // namespace

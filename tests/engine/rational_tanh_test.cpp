@@ -1,5 +1,7 @@
 #include "engine/rational_tanh.h"
 
+#include "lane_bits.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -56,18 +58,7 @@ TEST(RationalTanh, WithinItsBoundOfTheScaledTanhAndOdd) {
 
 TEST(RationalTanh, TwoLanesGiveTheBitsOfOne) {
     const RationalTanh curve(0.77);
-    const std::vector<double> x = arguments(0.77);
-    for (size_t i = 0; i + 1 < x.size(); i += 2) {
-        const double one[2] = {curve(x[i]), curve(x[i + 1])};
-        const simd::Double2 two = curve(simd::Double2(x[i], x[i + 1]));
-        const simd::ScalarDouble2 plain = curve(simd::ScalarDouble2(x[i], x[i + 1]));
-        for (int lane = 0; lane < 2; ++lane) {
-            ASSERT_EQ(std::bit_cast<uint64_t>(two.get(lane)), std::bit_cast<uint64_t>(one[lane]))
-                << x[i + lane];
-            ASSERT_EQ(std::bit_cast<uint64_t>(plain.get(lane)), std::bit_cast<uint64_t>(one[lane]))
-                << x[i + lane];
-        }
-    }
+    expectTwoLanesGiveTheBitsOfOne(curve, arguments(0.77));
 }
 
 } // namespace
