@@ -29,6 +29,7 @@ TARGETS = ["RTF held note: program 0 \"Default\", 44.1 kHz",
            "RTF held note: HQ, HP/LP, FM off, 44.1 kHz",
            "RTF held note: program 117 \"FX - Blast\", 44.1 kHz"]
 PROGRAMS = {0: "Default", 117: "FX - Blast"}
+RATIO = "Per stereo frame over the reference: "  # what a ratio row's label starts with
 REFERENCE = "Reference ladder (4 stages, 2x oversampled, 5 tanh per step, mono), per sample"
 
 
@@ -96,8 +97,7 @@ def ratio_rows(rows):
         if seconds is None or label.startswith("RTF whole DLL"):
             continue
         order = TARGETS.index(label) if label in TARGETS else len(TARGETS)
-        ratio_label = "Per stereo frame over the reference: " + label[len("RTF "):] \
-            if label.startswith("RTF ") else "Per stereo frame over the reference: " + label
+        ratio_label = RATIO + (label[len("RTF "):] if label.startswith("RTF ") else label)
         out[ratio_label] = ((-1, order) + key, seconds / reference, "ref")
     return out
 
@@ -179,12 +179,10 @@ def spread(results, label):
            "table, and the median of the ten, each over the reference's own.", "",
            "| Figure | Fastest (x ref) | Median (x ref) |", "|---|---:|---:|"]
     for target in TARGETS:
-        ratio_label = "Per stereo frame over the reference: " + target[len("RTF "):]
-        if ratio_label in fastest and ratio_label in median:
-            out.append("| %s | %.2f | %.2f |" % (ratio_label[len("Per stereo frame over the "
-                                                               "reference: "):],
-                                                fastest[ratio_label][1],
-                                                median[ratio_label][1]))
+        figure = target[len("RTF "):]
+        if RATIO + figure in fastest and RATIO + figure in median:
+            out.append("| %s | %.2f | %.2f |" % (figure, fastest[RATIO + figure][1],
+                                                median[RATIO + figure][1]))
     return out
 
 
